@@ -1,0 +1,16 @@
+# The fall model computes its intermediates with a 64-bit significand and relies on the compiler
+# honouring the order of every operation and raising floating-point exceptions where they occur.
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles("
+  #include <cfloat>
+  static_assert(LDBL_MANT_DIG == 64, \"long double must have a 64-bit significand\");
+  int main() { return 0; }" KALVORN_HAS_X87_LONG_DOUBLE)
+if(NOT KALVORN_HAS_X87_LONG_DOUBLE)
+  message(FATAL_ERROR "Kalvorn needs a long double with a 64-bit significand (x86-64 with GCC or Clang).")
+endif()
+
+add_library(kalvorn_numerics INTERFACE)
+target_compile_options(kalvorn_numerics INTERFACE
+  -frounding-math          # no folding of floating-point constants that hides their exceptions
+  -fno-fast-math
+  -ffp-contract=off)       # no fused multiply-add: every product is rounded as written
