@@ -1,0 +1,15 @@
+// Start-up: the bench window first, so that it becomes the main window, then the settings
+// dialog, hidden, then the event loop until the bench closes.
+
+#include "Data.h"
+#include "Main.h"
+
+#include "toolkit/Application.h"
+
+int main(int argc, char** argv) {
+    tk::TApplication application(argc, argv);
+    tk::Application->Initialize();
+    tk::Application->CreateForm(Main::Form1);
+    tk::Application->CreateForm(Data::Form2);
+    return tk::Application->Run();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The application object: owns Qt's application, creates the forms, runs the loop, and is the
+// boundary where an exception from any event handler is caught and reported in the error box.
+
+#include "Types.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QApplication;
+
+namespace tk {
+
+class TForm;
+
+class TApplication : public TObject {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    void Initialize();
+    // The first form created becomes the main form.
+    template <class F> void CreateForm(F*& reference) {
+        auto form = std::make_unique<F>();
+        reference = form.get();
+        AdoptForm(std::move(form));
+    }
+    // Shows the main form and processes events until it closes; returns the exit code.
+    int Run();
+    void Terminate();
+
+    TForm* MainForm() const { return mainForm_; }
+    // The form of this program that was active last; it survives a switch to another program.
+    TForm* ActiveForm() const { return activeForm_; }
+
+    // "Kalvorn" for a program file kalvorn.exe or Kalvorn: first character kept, rest lower case.
+    std::string Title() const;
+    void ShowException(const std::string& message);
+
+    // Runs one event handler; nothing it throws gets past this point.
+    void CallHandler(const TNotifyEvent& handler, TObject* sender);
+    template <class Fn> void Guard(Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ShowException(e.what());
+        } catch (...) {
+            ShowException("Unknown exception");
+        }
+    }
+
+    // Toolkit-internal: forms report activation and hiding here.
+    void FormActivated(TForm* form);
+    void FormHidden(TForm* form);
+    void RegisterForm(TForm* form);
+    void UnregisterForm(TForm* form);
+
+private:
+    void AdoptForm(std::unique_ptr<TForm> form);
+
+    std::unique_ptr<QApplication> qtApp_;
+    std::vector<std::unique_ptr<TForm>> ownedForms_;
+    TForm* mainForm_ = nullptr;
+    TForm* activeForm_ = nullptr;
+};
+
+extern TApplication* Application;
+
+// The error box: caption, stop icon, OK and the message. Replaceable so tests can record
+// reports instead of blocking in a modal box.
+using TErrorReport = std::function<void(const std::string& caption, const std::string& message)>;
+void SetErrorReport(TErrorReport report);
+// Adds the full stop that ends a sentence when the message ends in a letter or a digit.
+std::string ErrorBoxText(const std::string& message);
+
+// The system's default beep, replaceable for tests.
+void Beep();
+void SetBeep(std::function<void()> beep);
+
+// The decimal separator of the user's regional settings, read at start-up and again whenever
+// the system announces a change of its regional settings.
+std::string DecimalSeparator();
+void RefreshDecimalSeparator();
+
+} // namespace tk

@@ -1,0 +1,16 @@
+#pragma once
+// Turns toolkit colours and fonts into Qt's; toolkit-internal.
+
+#include "Types.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace tk {
+
+QColor ToQColor(TColor color);
+QFont ToQFont(const TFont& font);
+// Makes the Windows family names of the layout resolve to faces of similar metrics.
+void InstallFontSubstitutes();
+
+} // namespace tk

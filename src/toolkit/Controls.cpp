@@ -1,0 +1,177 @@
+#include "Controls.h"
+
+#include "Application.h"
+#include "Colors.h"
+#include "FormWidget.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace tk {
+
+namespace {
+
+// Qt presses a button with Enter only when it is a default button; these windows have none,
+// yet Enter on a focused button must press it.
+class PushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            event->modifiers() == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+// ---- TButton ----------------------------------------------------------------------------------
+
+TButton::TButton(TForm* form) : TWinControl(form) {
+    button_ = new PushButton(form->Widget());
+    button_->setAutoDefault(false);
+    QObject::connect(button_, &QPushButton::clicked, button_, [this] {
+        if (Application != nullptr)
+            Application->CallHandler(OnClick, this);
+    });
+    SetWidget(button_);
+}
+
+void TButton::SetCaption(const std::string& caption) {
+    button_->setText(QString::fromStdString(caption));
+}
+
+std::string TButton::Caption() const {
+    return button_->text().toStdString();
+}
+
+void TButton::Click() {
+    button_->click();
+}
+
+// ---- TLabel -----------------------------------------------------------------------------------
+
+TLabel::TLabel(TForm* form) : TGraphicControl(form) {}
+
+void TLabel::SetCaption(const std::string& caption) {
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    Invalidate();
+    AdjustSize();
+}
+
+void TLabel::FontChanged() {
+    Invalidate();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+    const QFontMetrics metrics(ToQFont(font_));
+    SetBounds(left_, top_, metrics.horizontalAdvance(QString::fromStdString(caption_)),
+              metrics.height());
+}
+
+void TLabel::Paint(QPainter& painter) const {
+    painter.setFont(ToQFont(font_));
+    painter.setPen(ToQColor(font_.Color));
+    painter.drawText(QRect(left_, top_, width_, height_),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     QString::fromStdString(caption_));
+}
+
+// ---- TEdit ------------------------------------------------------------------------------------
+
+TEdit::TEdit(TForm* form) : TWinControl(form) {
+    edit_ = new QLineEdit(form->Widget());
+    SetWidget(edit_);
+}
+
+std::string TEdit::Text() const {
+    return edit_->text().toStdString();
+}
+
+void TEdit::SetText(const std::string& text) {
+    edit_->setText(QString::fromStdString(text));
+}
+
+// ---- TMemo ------------------------------------------------------------------------------------
+
+TMemo::TMemo(TForm* form) : TWinControl(form) {
+    memo_ = new QPlainTextEdit(form->Widget());
+    memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The memo is a stop in its window's tab order, not a place to type tabs.
+    memo_->setTabChangesFocus(true);
+    SetWidget(memo_);
+}
+
+std::string TMemo::Text() const {
+    return memo_->toPlainText().toStdString();
+}
+
+void TMemo::SetText(const std::string& text) {
+    memo_->setPlainText(QString::fromStdString(text));
+}
+
+void TMemo::AppendLine(const std::string& line) {
+    memo_->appendPlainText(QString::fromStdString(line));
+}
+
+// ---- TBevel -----------------------------------------------------------------------------------
+
+namespace {
+
+void Outline(QPainter& painter, const QRect& r, const QColor& color) {
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
+}
+
+} // namespace
+
+void TBevel::Paint(QPainter& painter) const {
+    // Corners are inclusive: the highlight runs from (left+1, top+1) to the last column and
+    // row, the shadow from (left, top) to one short of them.
+    Outline(painter,
+            QRect(QPoint(left_ + 1, top_ + 1), QPoint(left_ + width_ - 1, top_ + height_ - 1)),
+            ToQColor(clBtnHighlight));
+    Outline(painter, QRect(QPoint(left_, top_), QPoint(left_ + width_ - 2, top_ + height_ - 2)),
+            ToQColor(clBtnShadow));
+}
+
+// ---- TShape -----------------------------------------------------------------------------------
+
+void TShape::SetBrushColor(TColor color) {
+    brushColor_ = color;
+    Invalidate();
+}
+
+void TShape::SetPenColor(TColor color) {
+    penColor_ = color;
+    Invalidate();
+}
+
+void TShape::Paint(QPainter& painter) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(ToQColor(penColor_), 1));
+    painter.setBrush(ToQColor(brushColor_));
+    // A 1-pixel outline covers one pixel more than its rectangle: keep it inside the bounds.
+    painter.drawEllipse(QRect(left_, top_, width_ - 1, height_ - 1));
+    painter.restore();
+}
+
+} // namespace tk

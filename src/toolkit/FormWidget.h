@@ -1,0 +1,56 @@
+#pragma once
+// The Qt window behind a TForm; toolkit-internal.
+
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <QSize>
+#include <QTimer>
+#include <QWidget>
+
+namespace tk {
+
+class TForm;
+
+class FormWidget : public QWidget {
+public:
+    FormWidget(TForm* form, Qt::WindowFlags flags);
+
+    // Strokes of the form's canvas, in device pixels, transparent where nothing is drawn.
+    QImage& Strokes();
+    void ClearStrokes(const QRegion& region);
+    // A repaint for the form's own reasons: the strokes there are lost.
+    void InvalidateOwn(const QRegion& region);
+    void RepaintNow();
+
+    void SetDesiredPosition(QPoint position);
+    void SetDesiredOuterSize(QSize size);
+    void SetDesiredClientSize(QSize size);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FitToFrame();
+    void ReportActivation();
+    void RestartSettling();
+
+    TForm* form_;
+    QImage strokes_;
+    QRegion pendingOwn_;
+    QPoint desiredPosition_;
+    QSize desiredOuterSize_;
+    bool positionPending_ = false;
+    bool painted_ = false;
+    bool activationPending_ = false;
+    bool firstActivationReported_ = false;
+    QTimer settling_;
+    bool firstShowDone_ = false;
+};
+
+} // namespace tk

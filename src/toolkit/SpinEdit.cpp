@@ -1,0 +1,167 @@
+#include "SpinEdit.h"
+
+#include "Application.h"
+#include "FormWidget.h"
+#include "SpinText.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace tk {
+
+// A step button steps once when pressed, again 400 ms later and then every 100 ms until it is
+// released; it never takes the focus itself.
+class StepButton : public QToolButton {
+public:
+    StepButton(QWidget* parent, Qt::ArrowType arrow) : QToolButton(parent) {
+        setArrowType(arrow);
+        setFocusPolicy(Qt::NoFocus);
+        setAutoRaise(false);
+        repeat_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(this, &QToolButton::pressed, this, [this] {
+            Step();
+            repeat_.start(400);
+        });
+        QObject::connect(this, &QToolButton::released, this, [this] { repeat_.stop(); });
+        QObject::connect(&repeat_, &QTimer::timeout, this, [this] {
+            repeat_.setInterval(100);
+            if (isDown())
+                Step();
+            else
+                repeat_.stop();
+        });
+    }
+
+    std::function<void()> Step;
+
+private:
+    QTimer repeat_;
+};
+
+class SpinWidget : public QWidget {
+public:
+    SpinWidget(QWidget* parent, TSpinEdit* owner) : QWidget(parent), owner_(owner) {
+        edit_ = new QLineEdit(this);
+        up_ = new StepButton(this, Qt::UpArrow);
+        down_ = new StepButton(this, Qt::DownArrow);
+        up_->Step = [this] { PressStep(+1); };
+        down_->Step = [this] { PressStep(-1); };
+        setFocusProxy(edit_);
+        edit_->installEventFilter(this);
+        QObject::connect(qApp, &QApplication::focusChanged, this,
+                         [this](QWidget* old, QWidget* now) {
+                             // Only a move to another control of the same window leaves the
+                             // field; the window losing activation, or hiding, does not.
+                             if (old == edit_ && now != nullptr && now->window() == window())
+                                 owner_->Leave();
+                         });
+    }
+
+    QLineEdit* Edit() const { return edit_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const int buttonWidth = 15;
+        const int inset = 2;
+        edit_->setGeometry(0, 0, width(), height());
+        edit_->setTextMargins(0, 0, buttonWidth, 0);
+        const int half = (height() - 2 * inset) / 2;
+        up_->setGeometry(width() - inset - buttonWidth, inset, buttonWidth, half);
+        down_->setGeometry(width() - inset - buttonWidth, inset + half, buttonWidth,
+                           height() - 2 * inset - half);
+        up_->raise();
+        down_->raise();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == edit_ && event->type() == QEvent::KeyPress)
+            return FilterKey(*static_cast<QKeyEvent*>(event));
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void PressStep(int direction) {
+        // The click moves the focus into this field first, which leaves the field that had it.
+        edit_->setFocus(Qt::MouseFocusReason);
+        owner_->StepBy(direction);
+    }
+
+    bool FilterKey(const QKeyEvent& key) {
+        switch (key.key()) {
+        case Qt::Key_Up:
+            owner_->StepBy(+1);
+            return true;
+        case Qt::Key_Down:
+            owner_->StepBy(-1);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Beep();
+            return true;
+        default:
+            break;
+        }
+        const QString text = key.text();
+        if (text.isEmpty())
+            return false; // navigation and editing keys
+        const QString separator = QString::fromStdString(DecimalSeparator());
+        for (const QChar c : text) {
+            const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
+            const bool accepted = control || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' ||
+                                  QString(c) == separator;
+            if (!accepted) {
+                Beep();
+                return true;
+            }
+        }
+        return false; // typed digits, signs and the separator; clipboard shortcuts
+    }
+
+    TSpinEdit* owner_;
+    QLineEdit* edit_;
+    StepButton* up_;
+    StepButton* down_;
+};
+
+TSpinEdit::TSpinEdit(TForm* form) : TWinControl(form) {
+    spin_ = new SpinWidget(form->Widget(), this);
+    SetWidget(spin_);
+}
+
+std::int32_t TSpinEdit::Value() const {
+    return ReadWholeNumber(spin_->Edit()->text().toStdString(), minValue_);
+}
+
+void TSpinEdit::SetValue(std::int64_t value) {
+    SetText(WholeNumberText(BringIntoRange(value, minValue_, maxValue_)));
+}
+
+std::string TSpinEdit::Text() const {
+    return spin_->Edit()->text().toStdString();
+}
+
+void TSpinEdit::SetText(const std::string& text) {
+    spin_->Edit()->setText(QString::fromStdString(text));
+}
+
+QWidget* TSpinEdit::FocusWidget() const {
+    return spin_->Edit();
+}
+
+void TSpinEdit::StepBy(int direction) {
+    SetValue(std::int64_t{Value()} + std::int64_t{direction} * increment_);
+}
+
+void TSpinEdit::Leave() {
+    const std::int32_t value = Value();
+    if (BringIntoRange(value, minValue_, maxValue_) != value)
+        SetValue(value);
+}
+
+} // namespace tk

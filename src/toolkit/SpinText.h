@@ -1,0 +1,20 @@
+#pragma once
+// The number field's rules on its text, kept apart from the widget so they can be checked on
+// any text: the value is read from the text at every read, and the field holds no number.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tk {
+
+// A whole decimal number: leading blanks, at most one sign, one or more digits and nothing
+// after, within the 32-bit range. Any other text, hexadecimal forms included, reads as minValue.
+std::int32_t ReadWholeNumber(std::string_view text, std::int32_t minValue);
+
+std::int32_t BringIntoRange(std::int64_t value, std::int32_t minValue, std::int32_t maxValue);
+
+// Plain decimal: "-" before a negative number, no "+", no leading zeros.
+std::string WholeNumberText(std::int32_t value);
+
+} // namespace tk
