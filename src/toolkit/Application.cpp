@@ -99,9 +99,11 @@ void TApplication::Terminate() {
 }
 
 std::string TApplication::Title() const {
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    if (name.isEmpty())
-        name = QCoreApplication::applicationName();
+    return ProgramTitle(QCoreApplication::applicationFilePath().toStdString());
+}
+
+std::string ProgramTitle(const std::string& programFile) {
+    const QString name = QFileInfo(QString::fromStdString(programFile)).completeBaseName();
     if (name.isEmpty())
         return {};
     return (name.left(1) + name.mid(1).toLower()).toStdString();
@@ -127,11 +129,11 @@ void TApplication::CallHandler(const TNotifyEvent& handler, TObject* sender) {
         Guard([&] { handler(sender); });
 }
 
-void TApplication::FormActivated(TForm* form) {
+bool TApplication::FormActivated(TForm* form) {
     if (activeForm_ == form)
-        return; // back from another program: the program's active form did not change
+        return false; // back from another program: the program's active form did not change
     activeForm_ = form;
-    CallHandler(form->OnActivate, form);
+    return true;
 }
 
 void TApplication::FormHidden(TForm* form) {

@@ -36,7 +36,7 @@ public:
     // The form of this program that was active last; it survives a switch to another program.
     TForm* ActiveForm() const { return activeForm_; }
 
-    // "Kalvorn" for a program file kalvorn.exe or Kalvorn: first character kept, rest lower case.
+    // The error box's caption, from the program file's name (see ProgramTitle).
     std::string Title() const;
     void ShowException(const std::string& message);
 
@@ -52,8 +52,9 @@ public:
         }
     }
 
-    // Toolkit-internal: forms report activation and hiding here.
-    void FormActivated(TForm* form);
+    // Toolkit-internal: forms report activation and hiding here. True when the program's
+    // active form changed, which is when the form's OnActivate runs.
+    bool FormActivated(TForm* form);
     void FormHidden(TForm* form);
     void RegisterForm(TForm* form);
     void UnregisterForm(TForm* form);
@@ -73,6 +74,9 @@ extern TApplication* Application;
 // reports instead of blocking in a modal box.
 using TErrorReport = std::function<void(const std::string& caption, const std::string& message)>;
 void SetErrorReport(TErrorReport report);
+// The program file's name without folder and extension, its first character kept and the rest
+// in lower case.
+std::string ProgramTitle(const std::string& programFile);
 // Adds the full stop that ends a sentence when the message ends in a letter or a digit.
 std::string ErrorBoxText(const std::string& message);
 

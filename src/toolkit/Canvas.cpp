@@ -6,9 +6,64 @@
 
 #include <QPainter>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 
 namespace tk {
+
+namespace {
+
+// The part of an inclusive pixel span that lies inside the area.
+QRect Clip(const QRect& area, std::int64_t left, std::int64_t top, std::int64_t right,
+           std::int64_t bottom) {
+    left = std::max<std::int64_t>(left, area.left());
+    top = std::max<std::int64_t>(top, area.top());
+    right = std::min<std::int64_t>(right, area.right());
+    bottom = std::min<std::int64_t>(bottom, area.bottom());
+    if (left > right || top > bottom)
+        return {};
+    return QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                 QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+}
+
+// Bresenham from the start point, stopping before the end point. A line that reaches far
+// outside the window is left to Qt's clipping rather than walked pixel by pixel.
+void DrawSlanted(QPainter& painter, const QRect& area, const QColor& color, std::int64_t x0,
+                 std::int64_t y0, std::int64_t x1, std::int64_t y1, QRect& touched) {
+    const std::int64_t dx = x1 > x0 ? x1 - x0 : x0 - x1;
+    const std::int64_t dy = y1 > y0 ? y0 - y1 : y1 - y0;
+    const std::int64_t limit = 4 * (std::int64_t{area.width()} + area.height());
+    if (dx > limit || -dy > limit) {
+        painter.setPen(QPen(color, 0));
+        painter.drawLine(QLineF(static_cast<qreal>(x0), static_cast<qreal>(y0),
+                                static_cast<qreal>(x1), static_cast<qreal>(y1)));
+        touched = area;
+        return;
+    }
+    const std::int64_t sx = x0 < x1 ? 1 : -1;
+    const std::int64_t sy = y0 < y1 ? 1 : -1;
+    std::int64_t error = dx + dy;
+    std::int64_t px = x0;
+    std::int64_t py = y0;
+    while (px != x1 || py != y1) {
+        const QRect r = Clip(area, px, py, px, py);
+        if (!r.isEmpty()) {
+            painter.fillRect(r, color);
+            touched |= r;
+        }
+        const std::int64_t doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            px += sx;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            py += sy;
+        }
+    }
+}
+
+} // namespace
 
 void TCanvas::MoveTo(int x, int y) {
     penX_ = x;
@@ -17,43 +72,39 @@ void TCanvas::MoveTo(int x, int y) {
 
 void TCanvas::LineTo(int x, int y) {
     FormWidget* widget = form_->Widget();
+    const QRect area = widget->rect();
     const QColor color = ToQColor(pen_.Color);
     QRect touched;
     {
         QPainter painter(&widget->Strokes());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        auto plot = [&](const QRect& r) {
-            painter.fillRect(r, color);
-            touched |= r;
-        };
-        const int x0 = penX_;
-        const int y0 = penY_;
-        if (y0 == y && x0 != x) {
-            // The common case, one run of pixels: x0 up to the end point, the end point left out.
-            plot(x > x0 ? QRect(x0, y0, x - x0, 1) : QRect(x + 1, y0, x0 - x, 1));
-        } else if (x0 == x && y0 != y) {
-            plot(y > y0 ? QRect(x0, y0, 1, y - y0) : QRect(x0, y + 1, 1, y0 - y));
-        } else if (x0 != x || y0 != y) {
-            // Bresenham from the start point, stopping before the end point.
-            const int dx = std::abs(x - x0);
-            const int dy = -std::abs(y - y0);
-            const int sx = x0 < x ? 1 : -1;
-            const int sy = y0 < y ? 1 : -1;
-            int error = dx + dy;
-            int px = x0;
-            int py = y0;
-            while (px != x || py != y) {
-                plot(QRect(px, py, 1, 1));
-                const int doubled = 2 * error;
-                if (doubled >= dy) {
-                    error += dy;
-                    px += sx;
-                }
-                if (doubled <= dx) {
-                    error += dx;
-                    py += sy;
-                }
+        // Coordinates may lie far outside the window; only the part inside is painted, and
+        // spans are worked out in 64 bits so that no difference overflows.
+        auto plot = [&](std::int64_t left, std::int64_t top, std::int64_t right,
+                        std::int64_t bottom) {
+            const QRect r = Clip(area, left, top, right, bottom);
+            if (!r.isEmpty()) {
+                painter.fillRect(r, color);
+                touched |= r;
             }
+        };
+        const std::int64_t x0 = penX_;
+        const std::int64_t y0 = penY_;
+        const std::int64_t x1 = x;
+        const std::int64_t y1 = y;
+        if (y0 == y1 && x0 != x1) {
+            // One run of pixels from the start point up to the end point, which is left out.
+            if (x1 > x0)
+                plot(x0, y0, x1 - 1, y0);
+            else
+                plot(x1 + 1, y0, x0, y0);
+        } else if (x0 == x1 && y0 != y1) {
+            if (y1 > y0)
+                plot(x0, y0, x0, y1 - 1);
+            else
+                plot(x0, y1 + 1, x0, y0);
+        } else if (x0 != x1) {
+            DrawSlanted(painter, area, color, x0, y0, x1, y1, touched);
         }
     }
     penX_ = x;

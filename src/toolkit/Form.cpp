@@ -114,9 +114,11 @@ FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, fl
     settling_.setSingleShot(true);
     settling_.setInterval(50);
     QObject::connect(&settling_, &QTimer::timeout, this, [this] {
-        firstActivationReported_ = true;
-        activationPending_ = false;
-        ReportActivation();
+        settled_ = true;
+        if (activationPending_) {
+            activationPending_ = false;
+            RunOnActivate();
+        }
     });
     // The system window exists from the form's creation on, before it is first shown.
     winId();
@@ -191,19 +193,21 @@ void FormWidget::FitToFrame() {
     }
 }
 
-void FormWidget::ReportActivation() {
+void FormWidget::RunOnActivate() {
     if (Application != nullptr)
-        Application->FormActivated(form_);
+        Application->CallHandler(form_->OnActivate, form_);
 }
 
 bool FormWidget::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        if (firstActivationReported_) {
-            ReportActivation();
-        } else {
-            activationPending_ = true;
-            RestartSettling();
+        if (Application != nullptr && Application->FormActivated(form_)) {
+            if (settled_) {
+                RunOnActivate();
+            } else {
+                activationPending_ = true;
+                RestartSettling();
+            }
         }
         break;
     case QEvent::Move:
@@ -218,6 +222,8 @@ bool FormWidget::event(QEvent* event) {
 }
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow())
+        activateWindow(); // a click into a window of the program makes it the active one
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
         // Uncovered or restored parts are painted anew by the form, without the strokes.
         QT_WARNING_PUSH
@@ -249,7 +255,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
 }
 
 void FormWidget::RestartSettling() {
-    if (!firstActivationReported_ && activationPending_ && painted_)
+    if (!settled_ && activationPending_ && painted_)
         settling_.start();
 }
 

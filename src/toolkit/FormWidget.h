@@ -37,7 +37,7 @@ protected:
 
 private:
     void FitToFrame();
-    void ReportActivation();
+    void RunOnActivate();
     void RestartSettling();
 
     TForm* form_;
@@ -48,7 +48,7 @@ private:
     bool positionPending_ = false;
     bool painted_ = false;
     bool activationPending_ = false;
-    bool firstActivationReported_ = false;
+    bool settled_ = false;
     QTimer settling_;
     bool firstShowDone_ = false;
 };

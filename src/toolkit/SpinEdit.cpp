@@ -110,6 +110,8 @@ private:
         const QString text = key.text();
         if (text.isEmpty())
             return false; // navigation and editing keys
+        if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false; // shortcuts such as the clipboard's, not typed characters
         const QString separator = QString::fromStdString(DecimalSeparator());
         for (const QChar c : text) {
             const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;

@@ -1,0 +1,334 @@
+// The settings dialog and its number fields, driven with real key presses and clicks.
+
+#include "Fixture.h"
+
+#include "toolkit/SpinText.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <limits>
+
+using testing_support::W;
+using testing_support::WaitFor;
+
+namespace {
+
+TEST(NumberFieldText, ReadsWholeDecimalNumbersAndEverythingElseAsTheMinimum) {
+    constexpr std::int32_t min = 10;
+    const std::vector<std::pair<std::string, std::int32_t>> cases = {
+        {"40", 40},
+        {"040", 40},
+        {"   12", 12},
+        {"+7", 7},
+        {"-5", -5},
+        {"150", 150},
+        {"2147483647", std::numeric_limits<std::int32_t>::max()},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"2147483648", min},
+        {"-2147483649", min},
+        {"99999999999999999999999", min},
+        {"", min},
+        {"-", min},
+        {"+", min},
+        {"12,5", min},
+        {"12.5", min},
+        {"1 2", min},
+        {"12 ", min},
+        {"12x", min},
+        {"+-3", min},
+        {"\t12", min},
+        {"$10", min},
+        {"0x10", min},
+        {"X10", min},
+        {"\xef\xbc\x91\xef\xbc\x92", min}, // full-width digits
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(tk::ReadWholeNumber(text, min), value) << '"' << text << '"';
+}
+
+TEST(NumberFieldText, RangeAndPlainDecimalText) {
+    EXPECT_EQ(tk::BringIntoRange(9, 10, 100), 10);
+    EXPECT_EQ(tk::BringIntoRange(101, 10, 100), 100);
+    EXPECT_EQ(tk::BringIntoRange(55, 10, 100), 55);
+    EXPECT_EQ(tk::BringIntoRange(std::int64_t{1} << 40, 10, 100), 100);
+    EXPECT_EQ(tk::WholeNumberText(-42), "-42");
+    EXPECT_EQ(tk::WholeNumberText(7), "7");
+    EXPECT_EQ(tk::WholeNumberText(std::numeric_limits<std::int32_t>::min()), "-2147483648");
+}
+
+class SettingsDialog : public testing_support::WindowsTest {
+protected:
+    QLineEdit* Field(tk::TSpinEdit* spin) { return qobject_cast<QLineEdit*>(spin->FocusWidget()); }
+
+    // Puts the focus into a field and replaces its text by typing, as a user would.
+    void TypeInto(tk::TSpinEdit* spin, const QString& keys) {
+        QLineEdit* field = Field(spin);
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, keys);
+    }
+};
+
+TEST_F(SettingsDialog, FieldsHoldTheirInitialValuesBeforeTheDialogIsShown) {
+    EXPECT_FALSE(Data::Form2->Visible());
+    EXPECT_EQ(Data::Form2->Edit1->Text(), "3.46");
+    EXPECT_EQ(Data::Form2->SpinEdit1->Value(), 40);
+    EXPECT_EQ(Data::Form2->SpinEdit5->Value(), 15);
+    EXPECT_EQ(Data::Form2->SpinEdit2->Value(), 2500);
+    EXPECT_EQ(Data::Form2->SpinEdit3->Value(), 1260);
+    EXPECT_EQ(Data::Form2->SpinEdit4->Value(), 1);
+}
+
+struct FieldCase {
+    const char* name;
+    std::function<tk::TSpinEdit*()> spin;
+    int top;
+    const char* text;
+    std::int32_t min, max, increment;
+};
+
+TEST_F(SettingsDialog, LayoutRangesAndCaptions) {
+    EXPECT_EQ(Data::Form2->Caption(), "Zadaj pociatocne hodnoty");
+    EXPECT_EQ(W(Data::Form2)->size(), QSize(275, 228));
+    EXPECT_FALSE(W(Data::Form2)->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(W(Data::Form2)->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(W(Data::Form2)->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    const std::vector<FieldCase> fields = {
+        {"SpinEdit1", [] { return Data::Form2->SpinEdit1; }, 40, "40", 10, 100, 5},
+        {"SpinEdit5", [] { return Data::Form2->SpinEdit5; }, 67, "15", 10, 100, 5},
+        {"SpinEdit2", [] { return Data::Form2->SpinEdit2; }, 96, "2500", 100, 3000, 50},
+        {"SpinEdit3", [] { return Data::Form2->SpinEdit3; }, 120, "1260", 100, 10000, 50},
+        {"SpinEdit4", [] { return Data::Form2->SpinEdit4; }, 144, "1", 1, 10, 1},
+    };
+    for (const auto& f : fields) {
+        const tk::TSpinEdit* spin = f.spin();
+        EXPECT_EQ(QRect(spin->Left(), spin->Top(), spin->Width(), spin->Height()),
+                  QRect(184, f.top, 57, 22))
+            << f.name;
+        EXPECT_EQ(spin->Text(), f.text) << f.name;
+        EXPECT_EQ(spin->MinValue(), f.min) << f.name;
+        EXPECT_EQ(spin->MaxValue(), f.max) << f.name;
+        EXPECT_EQ(spin->Increment(), f.increment) << f.name;
+    }
+    const tk::TEdit* edit = Data::Form2->Edit1;
+    EXPECT_EQ(QRect(edit->Left(), edit->Top(), edit->Width(), edit->Height()),
+              QRect(184, 16, 41, 21));
+    const tk::TButton* ok = Data::Form2->Button1;
+    EXPECT_EQ(QRect(ok->Left(), ok->Top(), ok->Width(), ok->Height()), QRect(176, 200, 75, 25));
+    EXPECT_EQ(ok->Caption(), "OK");
+
+    const std::vector<std::tuple<tk::TLabel*, QPoint, const char*>> labels = {
+        {Data::Form2->Label2, {80, 16}, "Priemer [mm]: "},
+        {Data::Form2->Label5, {96, 40}, "Dráha [cm]: "},
+        {Data::Form2->Label1, {32, 67}, "Priemer trubice [cm]: "},
+        {Data::Form2->Label3, {32, 96}, "Hustota telesa [kg/m3]: "},
+        {Data::Form2->Label4, {8, 120}, "Hustota kvapaliny [kg/m3]: "},
+        {Data::Form2->Label6, {16, 144}, "Možnosti dyn. viskozity: "},
+    };
+    for (const auto& [label, topLeft, caption] : labels) {
+        EXPECT_EQ(QPoint(label->Left(), label->Top()), topLeft) << caption;
+        EXPECT_EQ(label->Caption(), caption);
+        EXPECT_EQ(label->Font().Name, "Arial");
+        EXPECT_EQ(label->Font().Height, 13);
+        EXPECT_TRUE(label->Font().Bold);
+        // Every caption ends left of the fields.
+        EXPECT_LE(label->Left() + label->Width(), 184) << caption;
+    }
+}
+
+TEST_F(SettingsDialog, FocusStartsOnOkTabFollowsTheOrderAndComesBackOnReShow) {
+    StartUp();
+    OpenDialog();
+    EXPECT_TRUE(Data::Form2->Button1->Focused());
+    const std::vector<tk::TWinControl*> order = {
+        Data::Form2->Edit1,     Data::Form2->SpinEdit1, Data::Form2->SpinEdit2,
+        Data::Form2->SpinEdit3, Data::Form2->SpinEdit4, Data::Form2->SpinEdit5,
+        Data::Form2->Button1,
+    };
+    for (tk::TWinControl* control : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(control->Focused());
+    }
+    Data::Form2->SpinEdit3->SetFocus();
+    W(Data::Form2)->close();
+    ASSERT_TRUE(WaitFor([] { return W(Main::Form1)->isActiveWindow(); }));
+    OpenDialog();
+    EXPECT_TRUE(Data::Form2->SpinEdit3->Focused());
+}
+
+TEST_F(SettingsDialog, EnterOrSpaceOnOkHidesTheDialogAndEscapeDoesNothing) {
+    StartUp();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        OpenDialog();
+        ASSERT_TRUE(Data::Form2->Button1->Focused());
+        QTest::keyClick(Data::Form2->Button1->Widget(), Qt::Key_Escape);
+        EXPECT_TRUE(Data::Form2->Visible());
+        QTest::keyClick(Data::Form2->Button1->Widget(), key);
+        EXPECT_FALSE(Data::Form2->Visible()) << key;
+    }
+}
+
+struct StepCase {
+    const char* text;
+    Qt::Key key;
+    const char* result;
+};
+
+TEST_F(SettingsDialog, ArrowKeysStepFromTheTextAndEndInsideTheRange) {
+    StartUp();
+    OpenDialog();
+    const std::vector<StepCase> cases = {
+        {"98", Qt::Key_Up, "100"},  {"42", Qt::Key_Up, "47"},  {"", Qt::Key_Up, "15"},
+        {"150", Qt::Key_Up, "100"}, {"", Qt::Key_Down, "10"},  {"150", Qt::Key_Down, "100"},
+        {"12", Qt::Key_Down, "10"}, {"12x", Qt::Key_Up, "15"}, {"-7", Qt::Key_Up, "10"},
+    };
+    for (const auto& c : cases) {
+        Data::Form2->SpinEdit1->SetText(c.text);
+        QLineEdit* field = Field(Data::Form2->SpinEdit1);
+        field->setFocus();
+        QTest::keyClick(field, c.key);
+        EXPECT_EQ(Data::Form2->SpinEdit1->Text(), c.result)
+            << c.text << (c.key == Qt::Key_Up ? " Up" : " Down");
+    }
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(SettingsDialog, TypingAcceptsDigitsSignsAndTheSeparatorAndBeepsAtTheRest) {
+    StartUp();
+    OpenDialog();
+    TypeInto(Data::Form2->SpinEdit3, "12");
+    EXPECT_EQ(Data::Form2->SpinEdit3->Text(), "12");
+    for (const char* refused : {"a", " ", ",x", "*"}) {
+        const int before = beeps;
+        QTest::keyClicks(Field(Data::Form2->SpinEdit3), refused);
+        EXPECT_EQ(Data::Form2->SpinEdit3->Text(), "12") << refused;
+        EXPECT_GT(beeps, before) << refused;
+    }
+    int before = beeps;
+    QTest::keyClick(Field(Data::Form2->SpinEdit3), Qt::Key_Return);
+    EXPECT_EQ(beeps, before + 1);
+    EXPECT_EQ(Data::Form2->SpinEdit3->Text(), "12");
+    EXPECT_TRUE(Data::Form2->Visible());
+
+    before = beeps;
+    QTest::keyClicks(Field(Data::Form2->SpinEdit3), "-+");
+    EXPECT_EQ(Data::Form2->SpinEdit3->Text(), "12-+");
+    EXPECT_EQ(Data::Form2->SpinEdit3->Value(), 100);
+    // The user's decimal separator is a permitted keystroke; the text then reads as the minimum.
+    TypeInto(Data::Form2->SpinEdit3, QString::fromStdString("12" + tk::DecimalSeparator() + "5"));
+    EXPECT_EQ(Data::Form2->SpinEdit3->Text(), "12" + tk::DecimalSeparator() + "5");
+    EXPECT_EQ(Data::Form2->SpinEdit3->Value(), 100);
+    EXPECT_EQ(beeps, before);
+}
+
+TEST_F(SettingsDialog, PasteIsNotFilteredAndTheTextReadsAsTheMinimum) {
+    StartUp();
+    OpenDialog();
+    QApplication::clipboard()->setText("12x");
+    QLineEdit* field = Field(Data::Form2->SpinEdit1);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Data::Form2->SpinEdit1->Text(), "12x");
+    EXPECT_EQ(Data::Form2->SpinEdit1->Value(), 10);
+    EXPECT_EQ(beeps, 0);
+    // Leaving keeps text that is no whole number.
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(Data::Form2->SpinEdit1->Text(), "12x");
+}
+
+TEST_F(SettingsDialog, LeavingByTabOrOkBringsTheValueIntoRange) {
+    StartUp();
+    OpenDialog();
+    TypeInto(Data::Form2->SpinEdit1, "150");
+    EXPECT_EQ(Data::Form2->SpinEdit1->Value(), 150); // read as typed, outside the range
+    QTest::keyClick(Field(Data::Form2->SpinEdit1), Qt::Key_Tab);
+    EXPECT_EQ(Data::Form2->SpinEdit1->Text(), "100");
+    EXPECT_TRUE(Data::Form2->SpinEdit2->Focused());
+
+    TypeInto(Data::Form2->SpinEdit4, "0");
+    QTest::keyClick(Field(Data::Form2->SpinEdit4), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Data::Form2->SpinEdit4->Text(), "1");
+
+    for (const char* text : {"", "-", "12,5", "1 2"}) {
+        Data::Form2->SpinEdit3->SetText(text);
+        Data::Form2->SpinEdit3->SetFocus();
+        QTest::keyClick(Field(Data::Form2->SpinEdit3), Qt::Key_Tab);
+        EXPECT_EQ(Data::Form2->SpinEdit3->Text(), text);
+        EXPECT_EQ(Data::Form2->SpinEdit3->Value(), 100);
+    }
+
+    TypeInto(Data::Form2->SpinEdit2, "5");
+    QTest::mouseClick(Data::Form2->Button1->Widget(), Qt::LeftButton);
+    EXPECT_FALSE(Data::Form2->Visible());
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "100");
+}
+
+TEST_F(SettingsDialog, CloseBoxAndSwitchingWindowsDoNotLeaveTheField) {
+    StartUp();
+    OpenDialog();
+    TypeInto(Data::Form2->SpinEdit2, "5");
+    W(Data::Form2)->close();
+    ASSERT_TRUE(WaitFor([] { return W(Main::Form1)->isActiveWindow(); }));
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "5");
+    EXPECT_EQ(Data::Form2->SpinEdit2->Value(), 5);
+
+    OpenDialog();
+    TypeInto(Data::Form2->SpinEdit1, "150");
+    testing_support::ClickInto(Main::Form1, QPoint(200, 500));
+    ASSERT_TRUE(WaitFor([] { return W(Main::Form1)->isActiveWindow(); }));
+    EXPECT_EQ(Data::Form2->SpinEdit1->Text(), "150");
+    EXPECT_EQ(Main::LowerMarkDistance, 150);
+    // Back in the dialog, a Tab leaves the field.
+    Data::Form2->Activate();
+    ASSERT_TRUE(WaitFor([] { return W(Data::Form2)->isActiveWindow(); }));
+    ASSERT_TRUE(Data::Form2->SpinEdit1->Focused());
+    QTest::keyClick(Field(Data::Form2->SpinEdit1), Qt::Key_Tab);
+    EXPECT_EQ(Data::Form2->SpinEdit1->Text(), "100");
+}
+
+TEST_F(SettingsDialog, StepButtonTakesTheFocusLeavesTheOtherFieldAndRepeatsWhileHeld) {
+    StartUp();
+    OpenDialog();
+    TypeInto(Data::Form2->SpinEdit1, "150");
+    const auto buttons = Data::Form2->SpinEdit2->Widget()->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    QToolButton* up = buttons[0]->arrowType() == Qt::UpArrow ? buttons[0] : buttons[1];
+    QToolButton* down = buttons[0]->arrowType() == Qt::UpArrow ? buttons[1] : buttons[0];
+    EXPECT_LT(up->y(), down->y());
+
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(Data::Form2->SpinEdit1->Text(), "100"); // the distance field was left
+    EXPECT_TRUE(Data::Form2->SpinEdit2->Focused());
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2550");
+
+    // Held down: one step at once, the next after 400 ms, then every 100 ms.
+    QTest::mousePress(down, Qt::LeftButton);
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2500");
+    QTest::qWait(300);
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2500");
+    ASSERT_TRUE(WaitFor([] { return Data::Form2->SpinEdit2->Text() == "2450"; }, 300));
+    ASSERT_TRUE(WaitFor([] { return Data::Form2->SpinEdit2->Text() == "2400"; }, 200));
+    QTest::mouseRelease(down, Qt::LeftButton);
+    const std::string released = Data::Form2->SpinEdit2->Text();
+    QTest::qWait(250);
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), released);
+}
+
+TEST_F(SettingsDialog, OkChangesNoFieldAndTheTextsSurviveHiding) {
+    StartUp();
+    OpenDialog();
+    Data::Form2->Edit1->SetText("3,46 typed freely");
+    Data::Form2->SpinEdit4->SetText("11");
+    Data::Form2->Button1Click(nullptr);
+    EXPECT_FALSE(Data::Form2->Visible());
+    OpenDialog();
+    EXPECT_EQ(Data::Form2->Edit1->Text(), "3,46 typed freely");
+    EXPECT_EQ(Data::Form2->SpinEdit4->Text(), "11");
+    EXPECT_EQ(Data::Form2->SpinEdit4->Value(), 11);
+}
+
+} // namespace

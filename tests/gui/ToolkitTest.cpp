@@ -1,0 +1,152 @@
+// The toolkit's own rules: the error box's caption and text, the handler boundary, the timer,
+// the clock and the canvas's lines.
+
+#include "Fixture.h"
+
+#include "toolkit/Canvas.h"
+#include "toolkit/Clock.h"
+#include "toolkit/Timer.h"
+
+#include <QTimer>
+
+#include <stdexcept>
+
+using testing_support::PixelAt;
+using testing_support::Snapshot;
+using testing_support::WaitFor;
+
+namespace {
+
+TEST(ErrorBox, CaptionIsTheProgramFileNameWithTheRestInLowerCase) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/usr/bin/Kalvorn", "Kalvorn"},
+        {"/opt/KALVORN.EXE", "Kalvorn"},
+        {"kalvorn.exe", "kalvorn"},
+        {"/x/Dva.Body.bin", "Dva.body"},
+    };
+    for (const auto& [path, title] : cases)
+        EXPECT_EQ(tk::ProgramTitle(path), title) << path;
+}
+
+TEST(ErrorBox, FullStopIsAddedAfterALetterOrDigitOnly) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Floating point division by zero", "Floating point division by zero."},
+        {"Not enough timers available", "Not enough timers available."},
+        {"value 42", "value 42."},
+        {"Already ends.", "Already ends."},
+        // Anything that sorts after "." gets one, not only letters and digits.
+        {"Question?", "Question?."},
+        {"(paren)", "(paren)"},
+        {"a/b", "a/b."},
+        {"minus -", "minus -"},
+        {"trailing blank ", "trailing blank "},
+        {"Priemer 3,46 nie je číslo", "Priemer 3,46 nie je číslo."},
+        {"", ""},
+    };
+    for (const auto& [message, text] : cases)
+        EXPECT_EQ(tk::ErrorBoxText(message), text) << message;
+}
+
+class HandlerBoundary : public testing_support::WindowsTest {};
+
+TEST_F(HandlerBoundary, ExceptionInAClickIsReportedOnceAndTheProgramGoesOn) {
+    int clicks = 0;
+    Main::Form1->Button1->OnClick = [&](tk::TObject*) {
+        ++clicks;
+        if (clicks == 1)
+            throw std::runtime_error("Floating point overflow");
+    };
+    StartUp();
+    QTest::mouseClick(Main::Form1->Button1->Widget(), Qt::LeftButton);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], tk::Application->Title() + "|Floating point overflow.");
+    QTest::mouseClick(Main::Form1->Button1->Widget(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(HandlerBoundary, ExceptionInATickOrAnActivationIsReported) {
+    Main::Form1->OnActivate = [this](tk::TObject*) {
+        ++mainActivations;
+        throw std::logic_error("activation failed");
+    };
+    Main::Form1->Show();
+    ASSERT_TRUE(WaitFor([this] { return mainActivations == 1; }));
+    Main::Form1->Timer1->SetInterval(10);
+    Main::Form1->Timer1->OnTimer = [](tk::TObject* sender) {
+        static_cast<tk::TTimer*>(sender)->SetEnabled(false);
+        throw 7; // not even an exception class
+    };
+    Main::Form1->Timer1->SetEnabled(true);
+    ASSERT_TRUE(WaitFor([this] { return reports.size() == 2; }));
+    EXPECT_EQ(reports[0], tk::Application->Title() + "|activation failed.");
+    EXPECT_EQ(reports[1], tk::Application->Title() + "|Unknown exception.");
+}
+
+TEST_F(HandlerBoundary, EnablingAnEnabledTimerKeepsItsRhythm) {
+    tk::TTimer* timer = Main::Form1->Timer1;
+    std::vector<int> ticks;
+    QElapsedTimer clock;
+    timer->OnTimer = [&](tk::TObject*) { ticks.push_back(static_cast<int>(clock.elapsed())); };
+    clock.start();
+    timer->SetEnabled(true);
+    QTest::qWait(60);
+    timer->SetEnabled(true); // would restart the period if it started a second time
+    ASSERT_TRUE(WaitFor([&] { return !ticks.empty(); }));
+    EXPECT_LT(ticks.front(), 150);
+    timer->SetEnabled(false);
+    const std::size_t count = ticks.size();
+    QTest::qWait(250);
+    EXPECT_EQ(ticks.size(), count);
+}
+
+TEST(Clock, ReplaceableSourceGivesTheTimeOfDayAsAFractionOfADay) {
+    tk::SetClockSource([] { return 12 * 3'600'000 + 34 * 60'000 + 56'789; });
+    EXPECT_EQ(tk::TimeOfDayMs(), 45'296'789);
+    EXPECT_EQ(tk::Time(), 45'296'789.0 / 86'400'000.0);
+    tk::SetClockSource({});
+    const int now = tk::TimeOfDayMs();
+    EXPECT_GE(now, 0);
+    EXPECT_LT(now, tk::MSecsPerDay);
+}
+
+class CanvasLines : public testing_support::WindowsTest {};
+
+TEST_F(CanvasLines, LinesLeaveOutTheirEndPoint) {
+    StartUp();
+    tk::TCanvas* canvas = Main::Form1->Canvas();
+    canvas->MoveTo(130, 200); // vertical, downwards
+    canvas->LineTo(130, 205);
+    canvas->MoveTo(150, 210); // horizontal, right to left
+    canvas->LineTo(140, 210);
+    canvas->MoveTo(160, 220); // diagonal
+    canvas->LineTo(164, 224);
+    const QImage image = Snapshot(Main::Form1);
+    constexpr QRgb black = 0x000000;
+    EXPECT_EQ(PixelAt(image, 130, 200), black);
+    EXPECT_EQ(PixelAt(image, 130, 204), black);
+    EXPECT_NE(PixelAt(image, 130, 205), black);
+    EXPECT_EQ(PixelAt(image, 150, 210), black);
+    EXPECT_EQ(PixelAt(image, 141, 210), black);
+    EXPECT_NE(PixelAt(image, 140, 210), black);
+    EXPECT_EQ(PixelAt(image, 160, 220), black);
+    EXPECT_EQ(PixelAt(image, 163, 223), black);
+    EXPECT_NE(PixelAt(image, 164, 224), black);
+}
+
+TEST_F(CanvasLines, StrokesSurviveTheirOwnPaintButNotTheFormsRepaintOfTheArea) {
+    StartUp();
+    tk::TCanvas* canvas = Main::Form1->Canvas();
+    canvas->MoveTo(130, 300);
+    canvas->LineTo(200, 300);
+    QTest::qWait(20);
+    EXPECT_EQ(PixelAt(Snapshot(Main::Form1), 150, 300), QRgb{0});
+    // A label repaints its area when its text changes.
+    Main::Form1->Label5->SetBounds(140, 295, 0, 0);
+    Main::Form1->Label5->SetCaption("      ");
+    const QImage image = Snapshot(Main::Form1);
+    EXPECT_NE(PixelAt(image, 141, 300), QRgb{0});
+    EXPECT_EQ(PixelAt(image, 199, 300), QRgb{0});
+}
+
+} // namespace
