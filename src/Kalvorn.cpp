@@ -6,7 +6,15 @@
 
 #include "toolkit/Application.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+    if (!tk::DisplayAvailable()) {
+        std::fputs(
+            "Kalvorn needs a graphical desktop: neither DISPLAY nor WAYLAND_DISPLAY is set.\n",
+            stderr);
+        return 1;
+    }
     tk::TApplication application(argc, argv);
     tk::Application->Initialize();
     tk::Application->CreateForm(Main::Form1);

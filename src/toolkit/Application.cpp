@@ -143,6 +143,11 @@ void TApplication::FormHidden(TForm* form) {
         mainForm_->Activate();
 }
 
+bool DisplayAvailable() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
 void SetErrorReport(TErrorReport report) {
     ErrorReportSlot() = std::move(report);
 }

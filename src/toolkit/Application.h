@@ -16,6 +16,10 @@ namespace tk {
 
 class TForm;
 
+// False when no window system can be reached, so the program can say so in one clear line
+// instead of failing deep inside Qt.
+bool DisplayAvailable();
+
 class TApplication : public TObject {
 public:
     TApplication(int& argc, char** argv);

@@ -47,15 +47,15 @@ std::string Name(QRgb rgb) {
 class BenchWindow : public testing_support::WindowsTest {};
 
 TEST_F(BenchWindow, WindowHasItsCaptionSizeAndStyle) {
+    StartUp();
     EXPECT_EQ(Main::Form1->Caption(), "Kalvorn");
-    // Without a window manager there is no frame: the whole outer size is client area.
-    EXPECT_EQ(W(Main::Form1)->size(), QSize(270, 600));
+    // The frame and title bar are part of the outer size.
+    EXPECT_EQ(W(Main::Form1)->frameGeometry(), QRect(208, 120, 270, 600));
     EXPECT_EQ(W(Main::Form1)->minimumSize(), W(Main::Form1)->maximumSize());
     const Qt::WindowFlags flags = W(Main::Form1)->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(W(Main::Form1)->pos(), QPoint(208, 120));
 }
 
 struct PartCase {
@@ -363,6 +363,37 @@ TEST_F(BenchWindow, ClosingTheBenchEndsTheProgramAlsoWithTheDialogOpen) {
     watchdog.start(3000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(timedOut);
+}
+
+} // namespace
+
+namespace {
+
+// Run once at the normal scale and once more with QT_SCALE_FACTOR=2: strokes and parts must
+// cover the same device pixels.
+class AnyScale : public testing_support::WindowsTest {};
+
+TEST_F(AnyScale, MarksLieOnTheTubeAtEveryScale) {
+    StartUp();
+    Main::Form1->DrawMarks();
+    const QImage image = Snapshot(Main::Form1);
+    const int ratio = static_cast<int>(image.devicePixelRatio());
+    EXPECT_EQ(W(Main::Form1)->frameGeometry().size(), QSize(270, 600));
+    EXPECT_EQ(image.size(), W(Main::Form1)->size() * ratio);
+    auto device = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; };
+    for (int row : {110, 350}) {
+        for (int dy = 0; dy < ratio; ++dy) {
+            EXPECT_EQ(device(120 * ratio, row * ratio + dy), Black) << row;
+            EXPECT_EQ(device(240 * ratio - 1, row * ratio + dy), Black) << row;
+            EXPECT_EQ(device(240 * ratio, row * ratio + dy), Highlight()) << row;
+            EXPECT_EQ(device(175 * ratio, row * ratio - 1), Face()) << row;
+            EXPECT_EQ(device(175 * ratio, (row + 1) * ratio), Face()) << row;
+        }
+    }
+    // The tube's frame at the same scale as the marks.
+    EXPECT_EQ(device(120 * ratio, 300 * ratio), Shadow());
+    EXPECT_EQ(device(121 * ratio, 300 * ratio), Highlight());
+    EXPECT_EQ(device(175 * ratio, 49 * ratio), Black);
 }
 
 } // namespace
