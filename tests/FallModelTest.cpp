@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +21,15 @@
 namespace {
 
 using namespace FallModel;
+
+// Rows of the tables below print as their names in the test output.
+template <typename Row>
+requires requires(const Row& row) {
+    row.name;
+}
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
 
 // The caller's side of the model, as the main window's unit holds it.
 struct RunState {

@@ -8,11 +8,21 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
 
 using namespace NumberText;
+
+// Rows of the tables below print as their names in the test output.
+template <typename Row>
+requires requires(const Row& row) {
+    row.name;
+}
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
 
 // ---------------------------------------------------------------------------------------------
 // General format.
