@@ -1,1 +1,184 @@
 #include "FallModel.h"
+
+#include "NumberText.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace FallModel {
+
+EZeroDivide::EZeroDivide() : EMathError("Floating point division by zero") {}
+EInvalidOp::EInvalidOp() : EMathError("Invalid floating point operation") {}
+EOverflow::EOverflow() : EMathError("Floating point overflow") {}
+
+namespace {
+
+using Extended = long double;
+
+// Halfway between the largest double and 2^1024: from here on, rounding to double gives infinity.
+// Tested before converting, since converting an out-of-range value is undefined.
+constexpr Extended DoubleOverflowEdge = 0x1.fffffffffffff8p+1023L;
+constexpr Extended WholeNumberLimit = 0x1p63L;
+
+// The one way a computed value becomes a stored double.
+double Store(Extended value) {
+    if (std::isnan(value)) {
+        throw EInvalidOp{};
+    }
+    if (std::fabs(value) >= DoubleOverflowEdge) {
+        throw EOverflow{};
+    }
+    return static_cast<double>(value);
+}
+
+Extended Quotient(Extended dividend, Extended divisor) {
+    if (divisor == 0) {
+        if (dividend == 0 || std::isnan(dividend)) {
+            throw EInvalidOp{};
+        }
+        throw EZeroDivide{};
+    }
+    return dividend / divisor;
+}
+
+// Nearest whole number, ties to even (the program never leaves the default rounding mode).
+// The result is known to fit a 64-bit integer.
+Extended RoundToWhole(Extended value) {
+    const Extended whole = std::nearbyint(value);
+    if (std::isnan(whole) || std::fabs(whole) >= WholeNumberLimit) {
+        throw EInvalidOp{};
+    }
+    return whole;
+}
+
+constexpr Extended SpreadBase = 0.8L;
+constexpr Extended SpreadWidth = 0.4L;
+constexpr Extended DiameterDivisor = 2000;
+constexpr Extended CentimetresPerMetre = 100;
+constexpr Extended WallCoefficient = 4.8L;
+constexpr Extended MillisecondsPerSecond = 1000;
+constexpr Extended PixelsPerMetre = 600;
+constexpr Extended HundredthsPerMetre = 100000;
+constexpr Extended HundredthsPerMillimetre = 100;
+
+constexpr std::uint64_t Multiplier = 134775813;
+constexpr Extended SeedRange = 0x1p32L;
+
+// Viscosities in Pa s of the liquids that options 1 to 6 name, before the wall correction.
+constexpr std::array<double, 6> TableViscosities{0.28, 0.38, 0.18, 0.25, 0.33, 0.45};
+
+} // namespace
+
+long double RandomDraw(std::uint32_t& seed) {
+    // In 64 bits, so that the wrap-around is explicit and free of integer promotion surprises.
+    seed = static_cast<std::uint32_t>((seed * Multiplier + 1) & 0xFFFF'FFFFu);
+    return seed / SeedRange;
+}
+
+long double RandomFactor(long double r) {
+    return r * SpreadWidth + SpreadBase;
+}
+
+void DrawRadius(double nominalDiameter, std::uint32_t& seed, double& Radius) {
+    // A diameter beyond the double range arrives as infinity and faults as it is taken, before
+    // the draw, so that such a Start consumes no random number.
+    if (std::isnan(nominalDiameter)) {
+        throw EInvalidOp{};
+    }
+    if (std::isinf(nominalDiameter)) {
+        throw EOverflow{};
+    }
+    const Extended r = RandomDraw(seed);
+    Radius = Store(RandomFactor(r) * nominalDiameter / DiameterDivisor);
+}
+
+void SetDensities(std::int32_t body, std::int32_t liquid, double& BodyDensity,
+                  double& LiquidDensity) {
+    BodyDensity = body;
+    LiquidDensity = liquid;
+}
+
+void OptionViscosity(std::int32_t option, double& TableViscosity, double& Viscosity) {
+    if (option >= 1 && option <= static_cast<std::int32_t>(TableViscosities.size())) {
+        TableViscosity = TableViscosities[static_cast<std::size_t>(option - 1)];
+    }
+    // Starting again from the uncorrected value, so that Starts with an option outside the table
+    // do not compound the wall correction of earlier Starts.
+    Viscosity = TableViscosity;
+}
+
+double TubeDiameter(std::int32_t centimetres) {
+    return Store(centimetres / CentimetresPerMetre);
+}
+
+long double WallFactor(double radius, double tubeDiameter) {
+    return Quotient(WallCoefficient * radius, tubeDiameter) + 1;
+}
+
+void CorrectForWall(double Radius, double tubeDiameter, double& Viscosity) {
+    Viscosity = Store(WallFactor(Radius, tubeDiameter) * Viscosity);
+}
+
+double Seconds(std::int32_t milliseconds) {
+    return Store(milliseconds / MillisecondsPerSecond);
+}
+
+double TerminalVelocity(double radius, double bodyDensity, double liquidDensity, double viscosity) {
+    const Extended g = Gravity;
+    const Extended numerator =
+        (((static_cast<Extended>(bodyDensity) - liquidDensity) * 2 * radius) * radius * g) / 9;
+    return Store(Quotient(numerator, viscosity));
+}
+
+double Exponent(double viscosity, double seconds, double radius, double bodyDensity) {
+    const Extended numerator = 9 * static_cast<Extended>(viscosity) * seconds;
+    const Extended denominator = 2 * static_cast<Extended>(radius) * radius * bodyDensity;
+    return Store(Quotient(numerator, denominator));
+}
+
+std::int32_t Pixel(double coordinate) {
+    const Extended whole = RoundToWhole(coordinate);
+    // Beyond the 32-bit range the ball cannot be shown anyway; hold it at the edge of that range.
+    constexpr Extended lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr Extended highest = std::numeric_limits<std::int32_t>::max();
+    if (whole < lowest) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (whole > highest) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(whole);
+}
+
+Placement Move(std::int32_t elapsed, const FallInputs& fall, const MotionTargets& targets) {
+    const double t = Seconds(elapsed);
+    const double vt =
+        TerminalVelocity(fall.Radius, fall.BodyDensity, fall.LiquidDensity, fall.Viscosity);
+    const double k = Exponent(fall.Viscosity, t, fall.Radius, fall.BodyDensity);
+    // A negative k (a negative density or viscosity) can make e^-k exceed even the extended range.
+    const Extended decay = std::exp(-static_cast<Extended>(k));
+    if (std::isinf(decay)) {
+        throw EOverflow{};
+    }
+    targets.Velocity = Store((1 - decay) * vt);
+    targets.BallLeft = LeftEdge;
+    targets.BallTop =
+        Store(static_cast<Extended>(targets.Velocity) * t * PixelsPerMetre + StartTop);
+    Placement placement;
+    placement.Left = Pixel(targets.BallLeft);
+    placement.Top = Pixel(targets.BallTop);
+    placement.Stop = targets.BallTop > StopThreshold;
+    return placement;
+}
+
+std::string DiameterLogText(double Radius, std::string_view separator) {
+    // The hundredths are kept in 64 bits: a diameter too large for 32 bits is still logged as it
+    // is.
+    const Extended hundredths =
+        RoundToWhole(static_cast<Extended>(Radius) * 2 * HundredthsPerMetre);
+    return NumberText::FormatGeneral(hundredths / HundredthsPerMillimetre, separator) + " mm";
+}
+
+} // namespace FallModel
