@@ -77,10 +77,12 @@ std::string Plain(const Decimal& decimal, std::string_view separator) {
     const auto& digits = decimal.digits;
     std::string text;
     if (decimal.exponent < 0) {
-        text = "0";
-        text += separator;
-        text.append(static_cast<std::size_t>(-decimal.exponent - 1), '0');
-        text += digits;
+        const auto zeros = static_cast<std::size_t>(-decimal.exponent - 1);
+        text.reserve(1 + separator.size() + zeros + digits.size());
+        text.push_back('0');
+        text.append(separator.data(), separator.size());
+        text.append(zeros, '0');
+        text.append(digits);
         return text;
     }
     const auto whole = static_cast<std::size_t>(decimal.exponent) + 1;
