@@ -1,17 +1,46 @@
 #include "Main.h"
 
 #include "Data.h"
+#include "FallModel.h"
+#include "NumberText.h"
 #include "Version.h"
 
+#include "toolkit/Application.h"
 #include "toolkit/Canvas.h"
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace Main {
 
 TForm1* Form1 = nullptr;
+
+tk::TDateTime StartTime = 0;
+tk::TDateTime TickTime = 0;
+double Radius = 0;
+double BodyDensity = 0;
+double LiquidDensity = 0;
+double Viscosity = 0;
+double Velocity = 0;
+double BallLeft = 0;
+double BallTop = 0;
+std::int32_t MarkCount = 0;
+std::array<std::int32_t, 2> MarkTimes{};
 std::int32_t LowerMarkDistance = 0;
+std::uint32_t RandSeed = 0;
+double TableViscosity = 0;
+
+void ResetRunState() {
+    StartTime = TickTime = 0;
+    Radius = BodyDensity = LiquidDensity = Viscosity = Velocity = BallLeft = BallTop = 0;
+    MarkCount = 0;
+    MarkTimes = {};
+    LowerMarkDistance = 0;
+    RandSeed = 0;
+    TableViscosity = 0;
+}
 
 namespace {
 
@@ -31,6 +60,30 @@ int LowerMarkRow(std::int32_t distance) {
 void HorizontalLine(tk::TCanvas* canvas, int row) {
     canvas->MoveTo(MarkLeft, row);
     canvas->LineTo(MarkEnd, row);
+}
+
+// Milliseconds from one time of day to a later one, across midnight too.
+std::int32_t MillisecondsSince(std::int32_t from, std::int32_t to) {
+    const std::int32_t difference = (to - from) % tk::MSecsPerDay;
+    return difference < 0 ? difference + tk::MSecsPerDay : difference;
+}
+
+// The nominal diameter in mm from the dialog's text. Text that is no decimal number would
+// otherwise fall silently as some ball the student never asked for.
+double NominalDiameter(const std::string& text) {
+    const NumberText::DecimalReading reading = NumberText::ReadDecimal(text);
+    switch (reading.kind) {
+    case NumberText::DecimalReading::Kind::Number:
+        return reading.value;
+    case NumberText::DecimalReading::Kind::Overflow:
+        throw FallModel::EOverflow{};
+    case NumberText::DecimalReading::Kind::Malformed:
+        break;
+    }
+    constexpr std::size_t shown = 40;
+    const std::string quoted = text.size() > shown ? text.substr(0, shown) + "..." : text;
+    throw std::invalid_argument("Priemer gule \"" + quoted +
+                                "\" nie je číslo. Zadajte ho s desatinnou bodkou, napríklad 3.46.");
 }
 
 } // namespace
@@ -84,6 +137,7 @@ TForm1::TForm1() {
     Button1->SetBounds(8, 40, 75, 25);
     Button1->SetCaption("&Start");
     Button1->SetTabOrder(1);
+    Button1->OnClick = [this](tk::TObject* sender) { Button1Click(sender); };
 
     Memo1 = new tk::TMemo(this);
     Memo1->SetBounds(8, 136, 97, 97);
@@ -94,9 +148,11 @@ TForm1::TForm1() {
     Button3->SetBounds(8, 80, 73, 25);
     Button3->SetCaption("Start/Stop");
     Button3->SetTabOrder(3);
+    Button3->OnClick = [this](tk::TObject* sender) { Button3Click(sender); };
 
     Timer1 = new tk::TTimer(this);
     Timer1->SetInterval(100);
+    Timer1->OnTimer = [this](tk::TObject* sender) { Timer1Timer(sender); };
 
     OnActivate = [this](tk::TObject* sender) { FormActivate(sender); };
 }
@@ -111,6 +167,69 @@ void TForm1::DrawMarks() {
     LowerMarkDistance = Data::Form2->SpinEdit1->Value();
     canvas->Pen()->Color = tk::clBlack;
     HorizontalLine(canvas, LowerMarkRow(LowerMarkDistance));
+}
+
+void TForm1::Button1Click(tk::TObject* /*Sender*/) {
+    StartTime = tk::Time();
+    MarkCount = 0;
+    DrawMarks();
+    Timer1->SetEnabled(true);
+    try {
+        const double diameter = NominalDiameter(Data::Form2->Edit1->Text());
+        FallModel::DrawRadius(diameter, RandSeed, Radius);
+        const double tube = FallModel::TubeDiameter(Data::Form2->SpinEdit5->Value());
+        const std::int32_t body = Data::Form2->SpinEdit2->Value();
+        const std::int32_t liquid = Data::Form2->SpinEdit3->Value();
+        FallModel::SetDensities(body, liquid, BodyDensity, LiquidDensity);
+        FallModel::OptionViscosity(Data::Form2->SpinEdit4->Value(), TableViscosity, Viscosity);
+        FallModel::CorrectForWall(Radius, tube, Viscosity);
+        UpdateBall(1);
+        Memo1->AppendLine(FallModel::DiameterLogText(Radius, tk::DecimalSeparator()));
+    } catch (...) {
+        // A failed Start ends the run before the error box opens: no tick is to run under it,
+        // and none is to fail again on the same state.
+        Timer1->SetEnabled(false);
+        throw;
+    }
+}
+
+void TForm1::Timer1Timer(tk::TObject* /*Sender*/) {
+    TickTime = tk::Time();
+    const std::int32_t tickMs = tk::MilliSecondOfTheDay(TickTime);
+    const std::int32_t elapsed = MillisecondsSince(tk::MilliSecondOfTheDay(StartTime), tickMs);
+    if (MarkCount < 2) {
+        const std::int32_t running = MarkCount == 0 ? 0 : MillisecondsSince(MarkTimes[0], tickMs);
+        Label2->SetCaption(NumberText::FormatMilliseconds(running));
+    }
+    try {
+        UpdateBall(elapsed);
+    } catch (...) {
+        Timer1->SetEnabled(false); // reported once, not ten times a second
+        throw;
+    }
+}
+
+void TForm1::UpdateBall(std::int32_t elapsed) {
+    const FallModel::Placement place = FallModel::Move(
+        elapsed, {Radius, BodyDensity, LiquidDensity, Viscosity}, {Velocity, BallLeft, BallTop});
+    Shape3->SetLeft(place.Left);
+    Shape3->SetTop(place.Top);
+    Shape3->Repaint();
+    DrawMarks();
+    if (place.Stop)
+        Timer1->SetEnabled(false);
+}
+
+void TForm1::Button3Click(tk::TObject* /*Sender*/) {
+    if (MarkCount == std::numeric_limits<std::int32_t>::max())
+        return; // long past the second press: nothing to store or show
+    ++MarkCount;
+    if (MarkCount == 1 || MarkCount == 2)
+        MarkTimes[static_cast<std::size_t>(MarkCount - 1)] = tk::MilliSecondOfTheDay(tk::Time());
+    if (MarkCount == 2) {
+        MarkTimes[1] = MillisecondsSince(MarkTimes[0], MarkTimes[1]);
+        Label2->SetCaption(NumberText::FormatMilliseconds(MarkTimes[1]));
+    }
 }
 
 void TForm1::FormActivate(tk::TObject* /*Sender*/) {

@@ -1,11 +1,19 @@
 #pragma once
-// The bench window: the tube with its two marks, the ball, the buttons, the stopwatch display
-// and the diameter log. The marks are strokes on the window's canvas, drawn by DrawMarks at
-// the distance that the settings dialog holds at that moment.
+// The bench window and the experiment behind it.
+//
+// Start reads the settings dialog, lets the fall model draw a ball and fix the liquid's
+// viscosity, places the ball at the top and logs its diameter; the timer then moves the ball
+// about every 100 ms to the place the model gives for the time since Start, until it passes the
+// bottom threshold. The ball's place always comes from the clock, never from counting ticks.
+// Start/Stop is the student's stopwatch. The marks are strokes on the window's canvas, drawn by
+// DrawMarks at the distance that the dialog holds at that moment. The run state below lives for
+// the whole program and is written only here.
 
+#include "toolkit/Clock.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Timer.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Main {
@@ -27,14 +35,37 @@ public:
     tk::TLabel* Label4;   // credit
     tk::TLabel* Label5;   // credit
 
+    void Button1Click(tk::TObject* Sender);
+    void Timer1Timer(tk::TObject* Sender);
     void Button2Click(tk::TObject* Sender);
     void FormActivate(tk::TObject* Sender);
+    void Button3Click(tk::TObject* Sender);
     void DrawMarks();
+    void UpdateBall(std::int32_t elapsed);
 };
 
 extern TForm1* Form1;
 
+// The run state, all zero when the program starts.
+extern tk::TDateTime StartTime; // time of day at the last Start
+extern tk::TDateTime TickTime;  // time of day at the latest tick
+extern double Radius;           // m
+extern double BodyDensity;      // kg/m3
+extern double LiquidDensity;    // kg/m3
+extern double Viscosity;        // Pa s, after the wall correction
+extern double Velocity;         // m/s, downwards
+extern double BallLeft;         // pixels
+extern double BallTop;          // pixels, not rounded
+extern std::int32_t MarkCount;  // Start/Stop presses since the last Start
+// Slot 1: the first press's millisecond of the day; slot 2: the interval in milliseconds.
+extern std::array<std::int32_t, 2> MarkTimes;
 // Distance in cm at which DrawMarks last drew the lower mark; 0 before the first call.
 extern std::int32_t LowerMarkDistance;
+// The random generator's seed and the viscosity of the latest option that named a liquid.
+extern std::uint32_t RandSeed;
+extern double TableViscosity;
+
+// Puts the run state back to how the program starts, for tests that start many programs in one.
+void ResetRunState();
 
 } // namespace Main

@@ -2,6 +2,8 @@
 
 #include <QTime>
 
+#include <cmath>
+
 namespace tk {
 
 namespace {
@@ -21,6 +23,14 @@ int TimeOfDayMs() {
 
 TDateTime Time() {
     return static_cast<double>(TimeOfDayMs()) / MSecsPerDay;
+}
+
+int MilliSecondOfTheDay(TDateTime d) {
+    const double n = std::nearbyint(d * MSecsPerDay);
+    if (!std::isfinite(n))
+        return 0;
+    // fmod is exact, and its result is below one day, so the conversion is in range.
+    return static_cast<int>(std::fmod(std::fabs(n), static_cast<double>(MSecsPerDay)));
 }
 
 void SetClockSource(std::function<int()> source) {

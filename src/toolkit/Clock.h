@@ -16,6 +16,10 @@ int TimeOfDayMs();
 // The time of day as a date-time value with a whole-day part of zero.
 TDateTime Time();
 
+// The milliseconds of the day of a date-time value: d x 86,400,000 rounded to the nearest whole
+// number, ties to even, then its magnitude modulo one day, 0 to 86,399,999.
+int MilliSecondOfTheDay(TDateTime d);
+
 // Replaces the clock; an empty function restores the system's.
 void SetClockSource(std::function<int()> source);
 

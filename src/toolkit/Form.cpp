@@ -56,6 +56,10 @@ void TGraphicControl::Invalidate() {
 }
 
 void TGraphicControl::SetBounds(int left, int top, int width, int height) {
+    // Far outside any window a control is not seen; held within Qt's coordinate range, its
+    // rectangle's arithmetic cannot overflow.
+    left = std::clamp(left, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    top = std::clamp(top, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (left == left_ && top == top_ && width == width_ && height == height_)
         return;
     Invalidate();

@@ -55,7 +55,7 @@ protected:
             reports.push_back(caption + "|" + message);
         });
         tk::SetBeep([this] { ++beeps; });
-        Main::LowerMarkDistance = 0;
+        Main::ResetRunState();
         form1 = std::make_unique<Main::TForm1>();
         Main::Form1 = form1.get();
         form2 = std::make_unique<Data::TForm2>();

@@ -1,0 +1,275 @@
+// Start, the tick and the stopwatch, driven by a clock the test sets: no test waits on real time.
+
+#include "Fixture.h"
+
+#include "FallModel.h"
+#include "toolkit/Clock.h"
+#include "toolkit/Timer.h"
+
+#include <QEvent>
+#include <QLocale>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int TenOClock = 10 * 3'600'000;
+
+std::string Digits(double value, int significant) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", significant, value);
+    return buffer;
+}
+
+class RunControl : public testing_support::WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        tk::SetClockSource([this] { return now; });
+    }
+    void TearDown() override {
+        tk::SetClockSource({});
+        WindowsTest::TearDown();
+    }
+
+    void Start() { Main::Form1->Button1->Click(); }
+    // A tick as the timer delivers it, inside the program's handler boundary.
+    void TickAt(int clock) {
+        now = clock;
+        tk::Application->CallHandler(Main::Form1->Timer1->OnTimer, Main::Form1->Timer1);
+    }
+    void PressAt(int clock) {
+        now = clock;
+        Main::Form1->Button3->Click();
+    }
+    std::string Display() const { return Main::Form1->Label2->Caption(); }
+    std::string Sep() const { return tk::DecimalSeparator(); }
+    std::string Mm(const char* whole, const char* hundredths) const {
+        return std::string(whole) + Sep() + hundredths + " mm";
+    }
+
+    int now = TenOClock;
+};
+
+TEST_F(RunControl, TenStartsLogTheSameTenDiametersAfterEveryProgramStart) {
+    StartUp();
+    for (int i = 0; i < 10; ++i) {
+        now = TenOClock + 100 * i;
+        Start();
+    }
+    const std::string expected = "Memo1\n" + Mm("2", "77") + "\n" + Mm("2", "81") + "\n" +
+                                 Mm("3", "96") + "\n" + Mm("3", "05") + "\n" + Mm("3", "15") +
+                                 "\n" + Mm("3", "7") + "\n" + Mm("3", "21") + "\n" + Mm("2", "99") +
+                                 "\n" + Mm("3", "28") + "\n" + Mm("3", "36");
+    EXPECT_EQ(Main::Form1->Memo1->Text(), expected);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(RunControl, FirstStartDrawsTheBallAndPlacesItAtTheTop) {
+    StartUp();
+    Start();
+    EXPECT_TRUE(Main::Form1->Timer1->Enabled());
+    EXPECT_EQ(Main::StartTime, TenOClock / 86'400'000.0);
+    EXPECT_EQ(Digits(Main::Radius, 15), "0.00138400000016112");
+    EXPECT_EQ(Main::BodyDensity, 2500);
+    EXPECT_EQ(Main::LiquidDensity, 1260);
+    EXPECT_EQ(Digits(Main::Viscosity, 15), "0.292400640001444");
+    EXPECT_EQ(Digits(Main::Velocity, 15), "0.00425305424613659");
+    EXPECT_EQ(Digits(Main::BallTop, 15), "40.0025518325477");
+    EXPECT_EQ(Main::BallLeft, 170);
+    EXPECT_EQ(Main::Form1->Shape3->Left(), 170);
+    EXPECT_EQ(Main::Form1->Shape3->Top(), 40);
+    EXPECT_EQ(Main::MarkCount, 0);
+}
+
+TEST_F(RunControl, TicksPlaceTheBallFromTheClockAndStopJustPastTheThreshold) {
+    StartUp();
+    Start();
+    struct Case {
+        int elapsed;
+        int top;
+        bool running;
+    };
+    // Late and merged ticks: each place depends only on the time since Start.
+    for (const Case& c : {Case{29'140, 350, true}, Case{6'543, 109, true}, Case{6'544, 110, true},
+                          Case{29'139, 349, true}, Case{47'075, 540, true}}) {
+        TickAt(TenOClock + c.elapsed);
+        EXPECT_EQ(Main::Form1->Shape3->Top(), c.top) << c.elapsed;
+        EXPECT_EQ(Main::Form1->Timer1->Enabled(), c.running) << c.elapsed;
+    }
+    EXPECT_EQ(Digits(Main::BallTop, 10), "539.9945778");
+    TickAt(TenOClock + 47'076);
+    EXPECT_EQ(Digits(Main::BallTop, 10), "540.0051991");
+    EXPECT_EQ(Main::Form1->Shape3->Top(), 540);
+    EXPECT_FALSE(Main::Form1->Timer1->Enabled());
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(RunControl, StartDuringAFallBeginsAnewAtTheTopAndKeepsTheTimerRunning) {
+    StartUp();
+    Start();
+    TickAt(TenOClock + 20'000);
+    Main::Form1->Button3->Click();
+    ASSERT_GT(Main::Form1->Shape3->Top(), 200);
+    now = TenOClock + 20'050;
+    Start();
+    EXPECT_EQ(Main::Form1->Shape3->Top(), 40);
+    EXPECT_TRUE(Main::Form1->Timer1->Enabled());
+    EXPECT_EQ(Main::MarkCount, 0);
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n" + Mm("2", "77") + "\n" + Mm("2", "81"));
+    TickAt(TenOClock + 20'050 + 6'544);
+    EXPECT_GE(Main::Form1->Shape3->Top(), 100); // counted from the new Start
+    EXPECT_LT(Main::Form1->Shape3->Top(), 120);
+}
+
+TEST_F(RunControl, AFallAcrossMidnightMovesLikeAnyOther) {
+    StartUp();
+    now = 1'000;
+    Start();
+    TickAt(1'000 + 12'345);
+    const int ordinary = Main::Form1->Shape3->Top();
+
+    Main::ResetRunState();
+    now = tk::MSecsPerDay - 2'000;
+    Start();
+    TickAt(12'345 - 2'000); // 12.345 s later, past midnight
+    EXPECT_EQ(Main::Form1->Shape3->Top(), ordinary);
+    EXPECT_TRUE(Main::Form1->Timer1->Enabled());
+}
+
+TEST_F(RunControl, ZeroDiameterFailsOnceEndsTheRunAndALaterStartRunsNormally) {
+    StartUp();
+    Data::Form2->Edit1->SetText("0");
+    Start();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], tk::Application->Title() + "|Floating point division by zero.");
+    EXPECT_FALSE(Main::Form1->Timer1->Enabled());
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1");
+    // The failed Start made its draw; the next ball is the second of the sequence.
+    Data::Form2->Edit1->SetText("3.46");
+    Start();
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(Main::Form1->Timer1->Enabled());
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n" + Mm("2", "81"));
+}
+
+TEST_F(RunControl, DiameterTextThatIsNoNumberIsReportedAndDrawsNoBall) {
+    StartUp();
+    for (const char* text : {"3,46", "", "3.46 ", "abc", "inf", "nan", "0x1p2"}) {
+        reports.clear();
+        Data::Form2->Edit1->SetText(text);
+        Start();
+        ASSERT_EQ(reports.size(), 1u) << text;
+        EXPECT_NE(reports[0].find(std::string("\"") + text + "\""), std::string::npos)
+            << reports[0];
+        EXPECT_FALSE(Main::Form1->Timer1->Enabled()) << text;
+        EXPECT_EQ(Main::Radius, 0) << text;
+    }
+    reports.clear();
+    Data::Form2->Edit1->SetText("1e400");
+    Start();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], tk::Application->Title() + "|Floating point overflow.");
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1");
+    // None of them drew: the first sound Start gets the first ball.
+    for (const char* text : {" 3.46", "+3.46", "3.46e0", "346E-2"}) {
+        Data::Form2->Edit1->SetText(text);
+        Main::ResetRunState();
+        Start();
+        EXPECT_EQ(Digits(Main::Radius, 15), "0.00138400000016112") << text;
+    }
+}
+
+TEST_F(RunControl, OptionWithoutALiquidBeforeAnyOtherFailsAndAfterOneKeepsItsViscosity) {
+    StartUp();
+    Data::Form2->SpinEdit4->SetText("7");
+    Start();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], tk::Application->Title() + "|Floating point division by zero.");
+
+    // A later option without a liquid keeps the latest liquid, corrected once for its own ball.
+    auto viscosityAfter = [this](std::vector<const char*> options) {
+        Main::ResetRunState();
+        for (const char* option : options) {
+            Data::Form2->SpinEdit4->SetText(option);
+            Start();
+        }
+        return Main::Viscosity;
+    };
+    EXPECT_EQ(viscosityAfter({"1", "8"}), viscosityAfter({"1", "1"}));
+    EXPECT_EQ(viscosityAfter({"1", "8", "10"}), viscosityAfter({"1", "1", "1"}));
+    EXPECT_NE(viscosityAfter({"3", "8"}), viscosityAfter({"1", "8"}));
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(RunControl, FailingTickShowsTheStopwatchFirstThenEndsTheRun) {
+    StartUp();
+    Start();
+    PressAt(TenOClock + 1'000);
+    Main::Viscosity = 0; // a state with which the motion cannot go on
+    const int top = Main::Form1->Shape3->Top();
+    TickAt(TenOClock + 1'500);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], tk::Application->Title() + "|Floating point division by zero.");
+    EXPECT_EQ(Display(), "0.50");
+    EXPECT_FALSE(Main::Form1->Timer1->Enabled());
+    EXPECT_EQ(Main::Form1->Shape3->Top(), top);
+}
+
+TEST_F(RunControl, StopwatchRunsFromTheFirstPressAndShowsTheIntervalAtTheSecond) {
+    StartUp();
+    Start();
+    TickAt(TenOClock + 100);
+    EXPECT_EQ(Display(), "0.00");
+    PressAt(TenOClock + 6'544);
+    EXPECT_EQ(Display(), "0.00");
+    TickAt(TenOClock + 7'000);
+    EXPECT_EQ(Display(), "0.46"); // 456 ms
+    PressAt(TenOClock + 29'140);
+    EXPECT_EQ(Main::MarkTimes[0], TenOClock + 6'544);
+    EXPECT_EQ(Main::MarkTimes[1], 22'596);
+    EXPECT_EQ(Display(), "22.60");
+    TickAt(TenOClock + 30'000);
+    EXPECT_EQ(Display(), "22.60");
+    PressAt(TenOClock + 31'000); // a third press changes nothing
+    EXPECT_EQ(Main::MarkTimes[1], 22'596);
+    EXPECT_EQ(Display(), "22.60");
+    // Start resets the stopwatch; the display keeps its text until the next tick.
+    Start();
+    EXPECT_EQ(Display(), "22.60");
+    TickAt(TenOClock + 31'100);
+    EXPECT_EQ(Display(), "0.00");
+}
+
+TEST_F(RunControl, StopwatchWorksWithoutAFallAndAcrossMidnight) {
+    StartUp();
+    PressAt(tk::MSecsPerDay - 1'000);
+    EXPECT_EQ(Display(), "0.00");
+    PressAt(1'000);
+    EXPECT_EQ(Display(), "2.00");
+    EXPECT_EQ(Main::MarkTimes[1], 2'000);
+    // Start between the presses drops the timing: the next press is a first press again.
+    Start();
+    PressAt(TenOClock);
+    Start();
+    PressAt(TenOClock + 500);
+    PressAt(TenOClock + 1'735);
+    EXPECT_EQ(Display(), "1.24");
+}
+
+TEST_F(RunControl, LogUsesTheUsersSeparatorWhileTheDiameterTextKeepsItsPoint) {
+    // Run by ctest once more under a Slovak locale, whose separator is a comma.
+    const char* locale = std::getenv("LC_ALL");
+    if (locale != nullptr && std::string(locale).rfind("sk_SK", 0) == 0) {
+        EXPECT_EQ(Sep(), ",");
+    }
+    StartUp();
+    Start();
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n2" + Sep() + "77 mm");
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
+    EXPECT_EQ(Sep(), QLocale::system().decimalPoint().toStdString());
+}
+
+} // namespace
