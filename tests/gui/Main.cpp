@@ -8,10 +8,12 @@
 
 namespace {
 
-// The offscreen platform announces every window-manager request it cannot honour; that is
-// expected here and would bury the tests' own output.
-void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtWarningMsg && text.startsWith(QStringLiteral("This plugin does not support")))
+// The offscreen platform announces every window-manager request it cannot honour, and the font
+// engine every face that lacks a script the random texts use; that is expected here and would
+// bury the tests' own output.
+void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && (text.startsWith(QStringLiteral("This plugin does not support")) ||
+                                 text.contains(QStringLiteral("OpenType support missing"))))
         return;
     qt_message_output(type, context, text);
 }
@@ -23,7 +25,7 @@ int main(int argc, char** argv) {
     // Headless unless a display is asked for explicitly.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-    qInstallMessageHandler(QuietOffscreenNotes);
+    qInstallMessageHandler(QuietPlatformNotes);
     tk::TApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,288 @@
+// A long seeded run of random user actions on both windows: clicks on every button, typing and
+// pasting random text into every settings field, step buttons, the dialog shown and hidden, and
+// timer ticks with a clock that jumps forward, backwards and across midnight. After every action
+// the run checks what must always hold: a failure is reported exactly once and ends the run, a
+// ball past the bottom ends it too, each Start that completes adds one log line, and the lines
+// already logged never change.
+//
+// KALVORN_MONKEY_SEED replays a run; KALVORN_MONKEY_ACTIONS sets its length (20,000 by default).
+
+#include "Fixture.h"
+
+#include "toolkit/Clock.h"
+#include "toolkit/Timer.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+using testing_support::ClickInto;
+using testing_support::W;
+
+namespace {
+
+std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class Monkey : public testing_support::WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        tk::SetClockSource([this] { return now; });
+        // Ticks come from the run itself, at the clock it sets, so that a seed replays exactly.
+        Main::Form1->Timer1->SetInterval(std::numeric_limits<int>::max());
+    }
+    void TearDown() override {
+        tk::SetClockSource({});
+        WindowsTest::TearDown();
+    }
+
+    std::uint64_t Pick(std::uint64_t n) {
+        return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(random);
+    }
+    bool Chance(int percent) { return Pick(100) < static_cast<std::uint64_t>(percent); }
+
+    QString RandomText() {
+        static const QString alphabet =
+            QStringLiteral("0123456789+-.,eE $x ábžŽľ漢\U0001F600\t\r\n\x01\x7f");
+        const std::uint64_t length = Chance(5) ? 2'000 + Pick(20'000) : Pick(12);
+        QString text;
+        for (std::uint64_t i = 0; i < length; ++i) {
+            if (Chance(3))
+                text += QChar(static_cast<char16_t>(Pick(0xD7FF) + 1));
+            else
+                text += alphabet.at(
+                    static_cast<qsizetype>(Pick(static_cast<std::uint64_t>(alphabet.size()))));
+        }
+        return text;
+    }
+
+    QWidget* RandomField() {
+        std::vector<tk::TWinControl*> fields = {Data::Form2->Edit1,     Data::Form2->SpinEdit1,
+                                                Data::Form2->SpinEdit2, Data::Form2->SpinEdit3,
+                                                Data::Form2->SpinEdit4, Data::Form2->SpinEdit5};
+        return fields[Pick(fields.size())]->FocusWidget();
+    }
+
+    void Type(QWidget* field) {
+        static const std::vector<Qt::Key> keys = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,
+                                                  Qt::Key_Right,     Qt::Key_Home,   Qt::Key_End,
+                                                  Qt::Key_Up,        Qt::Key_Down,   Qt::Key_Return,
+                                                  Qt::Key_Tab,       Qt::Key_Escape};
+        ShowDialog();
+        field->setFocus();
+        const std::uint64_t count = 1 + Pick(8);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            // Keys go where the focus went, as long as it stayed in the dialog: the log is the
+            // student's own to edit and is not what this run watches over.
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* target = focus != nullptr && focus->window() == W(Data::Form2) ? focus : field;
+            if (Chance(25)) {
+                QTest::keyClick(target, keys[Pick(keys.size())],
+                                Chance(10) ? Qt::ShiftModifier : Qt::NoModifier);
+            } else {
+                const QString text = RandomText().left(1);
+                if (!text.isEmpty())
+                    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text,
+                                        Qt::NoModifier);
+            }
+        }
+    }
+
+    void ShowDialog() {
+        if (!Data::Form2->Visible()) {
+            QTest::mouseClick(Main::Form1->Button2->Widget(), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // A value a student would type, so that falls keep happening among the garbage.
+    void TypeSensible() {
+        ShowDialog();
+        std::vector<std::pair<tk::TWinControl*, std::string>> choices = {
+            {Data::Form2->Edit1, std::to_string(1 + Pick(5)) + "." + std::to_string(Pick(100))},
+            {Data::Form2->SpinEdit1, std::to_string(10 + Pick(91))},
+            {Data::Form2->SpinEdit2, std::to_string(100 + Pick(2901))},
+            {Data::Form2->SpinEdit3, std::to_string(100 + Pick(2000))},
+            {Data::Form2->SpinEdit4, std::to_string(1 + Pick(10))},
+            {Data::Form2->SpinEdit5, std::to_string(10 + Pick(91))},
+        };
+        const auto& [control, text] = choices[Pick(choices.size())];
+        QWidget* field = control->FocusWidget();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QString::fromStdString(text));
+    }
+
+    void Paste(QWidget* field) {
+        ShowDialog();
+        QApplication::clipboard()->setText(RandomText());
+        field->setFocus();
+        if (Chance(50))
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    void StepButton() {
+        ShowDialog();
+        std::vector<tk::TSpinEdit*> spins = {Data::Form2->SpinEdit1, Data::Form2->SpinEdit2,
+                                             Data::Form2->SpinEdit3, Data::Form2->SpinEdit4,
+                                             Data::Form2->SpinEdit5};
+        const auto buttons = spins[Pick(spins.size())]->Widget()->findChildren<QToolButton*>();
+        QTest::mouseClick(buttons[static_cast<qsizetype>(Pick(2))], Qt::LeftButton);
+    }
+
+    void MoveClock() {
+        switch (Pick(6)) {
+        case 0:
+            now += static_cast<int>(Pick(300));
+            break; // an ordinary beat
+        case 1:
+            now += static_cast<int>(Pick(60'000));
+            break; // late or merged
+        case 2:
+            now -= static_cast<int>(Pick(5'000));
+            break; // set back
+        case 3:
+            now = tk::MSecsPerDay - 1 - static_cast<int>(Pick(3'000));
+            break; // before midnight
+        case 4:
+            now += static_cast<int>(Pick(tk::MSecsPerDay));
+            break; // hours later
+        default:
+            now = static_cast<int>(Pick(tk::MSecsPerDay));
+            break;
+        }
+        now = ((now % tk::MSecsPerDay) + tk::MSecsPerDay) % tk::MSecsPerDay;
+    }
+
+    enum class Act { Start, Tick, Other };
+
+    Act Step() {
+        switch (Pick(16)) {
+        case 0:
+        case 1:
+            MoveClock();
+            QTest::mouseClick(Main::Form1->Button1->Widget(), Qt::LeftButton);
+            return Act::Start;
+        case 2:
+        case 3:
+        case 4:
+            MoveClock();
+            if (!Main::Form1->Timer1->Enabled())
+                return Act::Other;
+            tk::Application->CallHandler(Main::Form1->Timer1->OnTimer, Main::Form1->Timer1);
+            return Act::Tick;
+        case 5:
+            MoveClock();
+            QTest::mouseClick(Main::Form1->Button3->Widget(), Qt::LeftButton);
+            return Act::Other;
+        case 6:
+            QTest::mouseClick(Main::Form1->Button2->Widget(), Qt::LeftButton);
+            return Act::Other;
+        case 7:
+            if (Chance(50))
+                QTest::mouseClick(Data::Form2->Button1->Widget(), Qt::LeftButton);
+            else
+                W(Data::Form2)->close();
+            return Act::Other;
+        case 8: {
+            // Anywhere on the bench, the buttons included.
+            const QPoint point(static_cast<int>(Pick(260)), static_cast<int>(Pick(560)));
+            const bool onStart = W(Main::Form1)->childAt(point) == Main::Form1->Button1->Widget();
+            MoveClock();
+            ClickInto(Main::Form1, point);
+            return onStart ? Act::Start : Act::Other;
+        }
+        case 9:
+        case 10:
+            Type(RandomField());
+            return Act::Other;
+        case 11:
+            Paste(RandomField());
+            return Act::Other;
+        case 12:
+            StepButton();
+            return Act::Other;
+        case 13:
+        case 14:
+            TypeSensible();
+            return Act::Other;
+        default:
+            Data::Form2->Activate();
+            return Act::Other;
+        }
+    }
+
+    std::mt19937_64 random;
+    int now = 12 * 3'600'000;
+};
+
+TEST_F(Monkey, RandomUseNeverLosesTheLogNorLeavesAFailedRunTicking) {
+    const auto seed = EnvNumber(
+        "KALVORN_MONKEY_SEED",
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto actions = EnvNumber("KALVORN_MONKEY_ACTIONS", 20'000);
+    std::cout << "monkey seed " << seed << " (replay with KALVORN_MONKEY_SEED=" << seed << "), "
+              << actions << " actions" << std::endl;
+    random.seed(seed);
+    StartUp();
+
+    std::vector<std::string> log = Lines(Main::Form1->Memo1->Text());
+    std::size_t completedStarts = 0;
+    for (std::uint64_t i = 0; i < actions; ++i) {
+        const std::size_t reportsBefore = reports.size();
+        const Act act = Step();
+        QCoreApplication::processEvents();
+        const std::size_t newReports = reports.size() - reportsBefore;
+        const std::string where = "action " + std::to_string(i) + ", seed " + std::to_string(seed);
+
+        if (act == Act::Other) {
+            ASSERT_EQ(newReports, 0u) << where << ": " << reports.back();
+        } else {
+            ASSERT_LE(newReports, 1u) << where;
+        }
+        if (newReports == 1) {
+            ASSERT_FALSE(Main::Form1->Timer1->Enabled()) << where << ": failed run still ticking";
+        }
+        if (act == Act::Tick && newReports == 0 && Main::BallTop > 540) {
+            ASSERT_FALSE(Main::Form1->Timer1->Enabled())
+                << where << ": ball past the bottom still ticking";
+        }
+
+        const std::vector<std::string> lines = Lines(Main::Form1->Memo1->Text());
+        const std::size_t added = act == Act::Start && newReports == 0 ? 1 : 0;
+        completedStarts += added;
+        ASSERT_EQ(lines.size(), log.size() + added) << where;
+        ASSERT_TRUE(std::equal(log.begin(), log.end(), lines.begin()))
+            << where << ": logged lines changed, now\n"
+            << Main::Form1->Memo1->Text();
+        if (added == 1) {
+            ASSERT_NE(lines.back().find(" mm"), std::string::npos) << where << ": " << lines.back();
+        }
+        log = lines;
+    }
+    std::cout << "monkey: " << completedStarts << " completed Starts, " << reports.size()
+              << " reported failures" << std::endl;
+    EXPECT_GT(completedStarts, 0u);
+}
+
+} // namespace
