@@ -1,6 +1,7 @@
 #include "Data.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Data {
 
@@ -14,6 +15,14 @@ tk::TLabel* MakeLabel(TForm2* form, int left, int top, const char* caption) {
     label->SetBounds(left, top, 0, 0);
     label->SetCaption(caption);
     return label;
+}
+
+// A field is announced by the caption of the label beside it, without its trailing blank.
+void NameAfter(tk::TWinControl* field, const tk::TLabel* label) {
+    std::string name = label->Caption();
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    field->SetAccessibleName(name);
 }
 
 tk::TSpinEdit* MakeSpinEdit(TForm2* form, int top, int tabOrder, std::int32_t initial,
@@ -61,6 +70,13 @@ TForm2::TForm2() {
 
     Label1 = MakeLabel(this, 32, 67, "Priemer trubice [cm]: ");
     SpinEdit5 = MakeSpinEdit(this, 67, 6, 15, 10, 100, 5);
+
+    NameAfter(Edit1, Label2);
+    NameAfter(SpinEdit1, Label5);
+    NameAfter(SpinEdit5, Label1);
+    NameAfter(SpinEdit2, Label3);
+    NameAfter(SpinEdit3, Label4);
+    NameAfter(SpinEdit4, Label6);
 }
 
 void TForm2::Button1Click(tk::TObject* /*Sender*/) {

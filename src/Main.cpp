@@ -97,6 +97,7 @@ TForm1::TForm1() {
     // Graphic parts in stacking order: the ball lies over the tube's frame.
     Bevel1 = new tk::TBevel(this);
     Bevel1->SetBounds(120, 32, 121, 520);
+    Bevel1->SetAccessibleName("Trubica");
 
     Label1 = new tk::TLabel(this);
     Label1->SetFont(tk::TFont{"Courier New", 27, true, tk::clWindowText});
@@ -107,6 +108,7 @@ TForm1::TForm1() {
     Shape3->SetBrushColor(tk::clBlack);
     Shape3->SetPenColor(tk::clBlack);
     Shape3->SetBounds(170, 44, 10, 10);
+    Shape3->SetAccessibleName("Guľôčka");
 
     const tk::TFont displayFont{"MS Sans Serif", 32, false, tk::clWindowText};
     Label2 = new tk::TLabel(this);
@@ -143,6 +145,7 @@ TForm1::TForm1() {
     Memo1->SetBounds(8, 136, 97, 97);
     Memo1->SetText("Memo1");
     Memo1->SetTabOrder(2);
+    Memo1->SetAccessibleName("Záznam priemerov guľôčok");
 
     Button3 = new tk::TButton(this);
     Button3->SetBounds(8, 80, 73, 25);

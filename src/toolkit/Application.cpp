@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Form.h"
 
@@ -56,6 +57,7 @@ TApplication::TApplication(int& argc, char** argv) {
     qtApp_ = std::make_unique<QApplication>(argc, argv);
     Application = this;
     InstallFontSubstitutes();
+    InstallAccessibility();
     RefreshDecimalSeparator();
     qtApp_->installEventFilter(new LocaleWatcher(qtApp_.get()));
     // Closing the main form ends the program; hiding the last visible form must not.

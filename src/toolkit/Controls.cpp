@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Colors.h"
 #include "FormWidget.h"
@@ -68,6 +69,11 @@ void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     Invalidate();
     AdjustSize();
+    AccessibleNameChanged(this);
+}
+
+std::string TLabel::AccessibleName() const {
+    return accessibleName_.empty() ? caption_ : accessibleName_;
 }
 
 void TLabel::FontChanged() {

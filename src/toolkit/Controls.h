@@ -33,6 +33,9 @@ public:
     void SetCaption(const std::string& caption);
     const std::string& Caption() const { return caption_; }
     void Paint(QPainter& painter) const override;
+    bool IsText() const override { return true; }
+    // Its caption, unless it was given a name of its own.
+    std::string AccessibleName() const override;
 
 protected:
     void FontChanged() override;

@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "Colors.h"
@@ -51,6 +52,10 @@ TGraphicControl::TGraphicControl(TForm* form) : TControl(form) {
     form->AddGraphicControl(this);
 }
 
+TGraphicControl::~TGraphicControl() {
+    ReleaseAccessible(this);
+}
+
 void TGraphicControl::Invalidate() {
     form_->InvalidateOwn(QRect(left_, top_, width_, height_));
 }
@@ -87,6 +92,15 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     TControl::SetBounds(left, top, width, height);
     if (widget_ != nullptr)
         widget_->setGeometry(left, top, width, height);
+}
+
+void TWinControl::SetAccessibleName(const std::string& name) {
+    TControl::SetAccessibleName(name);
+    const QString text = QString::fromStdString(name);
+    if (widget_ != nullptr)
+        widget_->setAccessibleName(text);
+    if (FocusWidget() != nullptr)
+        FocusWidget()->setAccessibleName(text);
 }
 
 void TWinControl::SetTabOrder(int order) {

@@ -51,10 +51,16 @@ public:
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& font);
 
+    // The name that screen readers announce for this control.
+    virtual void SetAccessibleName(const std::string& name) { accessibleName_ = name; }
+    virtual std::string AccessibleName() const { return accessibleName_; }
+
     TForm* Form() const { return form_; }
 
 protected:
     virtual void FontChanged() {}
+
+    std::string accessibleName_;
 
     TForm* form_;
     int left_ = 0;
@@ -73,9 +79,19 @@ public:
     void Repaint();
 
     virtual void Paint(QPainter& painter) const = 0;
+    // Text is read out as text; anything else is a picture with a name.
+    virtual bool IsText() const { return false; }
+    ~TGraphicControl() override;
+
+    // Toolkit-internal: the id of this control's accessibility interface, 0 while it has none.
+    unsigned AccessibleId() const { return accessibleId_; }
+    void SetAccessibleId(unsigned id) { accessibleId_ = id; }
 
 protected:
     void Invalidate();
+
+private:
+    unsigned accessibleId_ = 0;
 };
 
 // Backed by a child widget of the form.
@@ -88,6 +104,7 @@ public:
     void SetTabOrder(int order);
     void SetFocus();
     bool Focused() const;
+    void SetAccessibleName(const std::string& name) override;
     // The widget that takes the keyboard focus for this control.
     virtual QWidget* FocusWidget() const { return widget_; }
     QWidget* Widget() const { return widget_; }

@@ -16,6 +16,8 @@ class FormWidget : public QWidget {
 public:
     FormWidget(TForm* form, Qt::WindowFlags flags);
 
+    TForm* Form() const { return form_; }
+
     // Strokes of the form's canvas, in device pixels, transparent where nothing is drawn.
     QImage& Strokes();
     void ClearStrokes(const QRegion& region);

@@ -51,6 +51,8 @@ public:
         down_ = new StepButton(this, Qt::DownArrow);
         up_->Step = [this] { PressStep(+1); };
         down_->Step = [this] { PressStep(-1); };
+        up_->setAccessibleName(QStringLiteral("Zvýšiť"));
+        down_->setAccessibleName(QStringLiteral("Znížiť"));
         setFocusProxy(edit_);
         edit_->installEventFilter(this);
         QObject::connect(qApp, &QApplication::focusChanged, this,
