@@ -233,6 +233,11 @@ bool FormWidget::event(QEvent* event) {
         FitToFrame();
         RestartSettling();
         break;
+    case QEvent::WinIdChange:
+        // A window shown again may get a new system window; keep watching its exposures.
+        if (windowHandle() != nullptr)
+            windowHandle()->installEventFilter(this);
+        break;
     default:
         break;
     }
