@@ -2,13 +2,13 @@
 
 #include "Data.h"
 #include "FallModel.h"
+#include "Marks.h"
 #include "NumberText.h"
 #include "Version.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/Canvas.h"
 
-#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -46,16 +46,6 @@ namespace {
 
 constexpr int MarkLeft = 120;
 constexpr int MarkEnd = 240; // the line's end point, which is not drawn
-constexpr int UpperMarkRow = 110;
-constexpr int PixelsPerCentimetre = 6;
-
-// A distance typed far outside the field's range must not overflow the row: rows beyond the
-// window are simply not seen.
-int LowerMarkRow(std::int32_t distance) {
-    const std::int64_t row = std::int64_t{PixelsPerCentimetre} * distance + UpperMarkRow;
-    return static_cast<int>(std::clamp<std::int64_t>(row, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
 
 void HorizontalLine(tk::TCanvas* canvas, int row) {
     canvas->MoveTo(MarkLeft, row);
@@ -162,14 +152,14 @@ TForm1::TForm1() {
 
 void TForm1::DrawMarks() {
     tk::TCanvas* canvas = Canvas();
-    HorizontalLine(canvas, UpperMarkRow);
+    HorizontalLine(canvas, Marks::UpperRow);
     // Paint out the lower mark that the previous call drew; the first call finds the distance
     // at 0 and so paints out the upper mark it has just drawn.
     canvas->Pen()->Color = tk::clBtnFace;
-    HorizontalLine(canvas, LowerMarkRow(LowerMarkDistance));
+    HorizontalLine(canvas, Marks::LowerRow(LowerMarkDistance));
     LowerMarkDistance = Data::Form2->SpinEdit1->Value();
     canvas->Pen()->Color = tk::clBlack;
-    HorizontalLine(canvas, LowerMarkRow(LowerMarkDistance));
+    HorizontalLine(canvas, Marks::LowerRow(LowerMarkDistance));
 }
 
 void TForm1::Button1Click(tk::TObject* /*Sender*/) {
