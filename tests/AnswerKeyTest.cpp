@@ -1,4 +1,4 @@
-// The answer key's rows against the spec's figures and against a scan of every millisecond, which
+// The answer key's rows against the model's known figures and against a scan of every millisecond, which
 // also checks that the ball's place never goes back up (the searches rely on it); its faults; and
 // its command line: the columns, the formats, the strict arguments and the exit statuses.
 
@@ -34,7 +34,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The spec's figures.
+// The known figures of the first falls.
 
 TEST(AnswerKeyRows, FirstStartWithTheInitialSettingsGivesTheSpecsFigures) {
     const Row row = AnswerKey::Session(Settings{}).Next();
