@@ -7,6 +7,7 @@
 #include "toolkit/Clock.h"
 #include "toolkit/Timer.h"
 
+#include <QPalette>
 #include <QTimer>
 
 #include <stdexcept>
@@ -147,6 +148,26 @@ TEST_F(CanvasLines, StrokesSurviveTheirOwnPaintButNotTheFormsRepaintOfTheArea) {
     const QImage image = Snapshot(Main::Form1);
     EXPECT_NE(PixelAt(image, 141, 300), QRgb{0});
     EXPECT_EQ(PixelAt(image, 199, 300), QRgb{0});
+}
+
+TEST_F(CanvasLines, RepaintOfTheWholeWindowLosesEveryStrokeAndLaterStrokesShow) {
+    StartUp();
+    Main::Form1->DrawMarks(); // both marks drawn
+    const QRgb face = QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFFu;
+    constexpr QRgb black = 0x000000;
+    ASSERT_EQ(PixelAt(Snapshot(Main::Form1), 150, 110), black);
+    Main::Form1->InvalidateOwn(testing_support::W(Main::Form1)->rect());
+    Main::Form1->RepaintPending();
+    QImage image = Snapshot(Main::Form1);
+    EXPECT_EQ(PixelAt(image, 150, 110), face);
+    EXPECT_EQ(PixelAt(image, 150, 350), face);
+    tk::TCanvas* canvas = Main::Form1->Canvas();
+    canvas->MoveTo(130, 200);
+    canvas->LineTo(140, 200);
+    image = Snapshot(Main::Form1);
+    EXPECT_EQ(PixelAt(image, 135, 200), black);
+    EXPECT_EQ(PixelAt(image, 150, 110), face); // the lost strokes stay lost
+    EXPECT_EQ(PixelAt(image, 150, 350), face);
 }
 
 } // namespace
