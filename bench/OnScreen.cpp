@@ -8,7 +8,8 @@
 // first drawing into it that the DAMAGE extension reports is "painted". The program's end is
 // waited for on a pidfd, so a hang is seen at once and ended after a time limit.
 //
-// Output, one "key=value" line each: mapped_ms, exposed_ms, painted_ms (from the fork), hwm_kb
+// Output, one "key=value" line each: mapped_ms, exposed_ms, painted_ms (from the fork),
+// painted_cpu_ms (CPU of all the program's threads until its first paint was seen), hwm_kb
 // (VmHWM just before the close), maxrss_kb (wait4), close_ms (close request to exit), exit,
 // and with --idle-s: idle_cpu_ms, idle_switches (voluntary and involuntary, all threads),
 // threads. Exit status 0 only when the window appeared and the program closed by itself; 3 when
@@ -121,6 +122,24 @@ long CpuTicks(pid_t pid) {
     return std::atol(fields[11].c_str()) + std::atol(fields[12].c_str());
 }
 
+// CPU time of all the process's threads so far, in ms, to the nanosecond (schedstat).
+double CpuMs(pid_t pid) {
+    double total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(tasks.c_str()), closedir);
+    if (!dir)
+        return -1;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+        double nanoseconds = 0;
+        if (in >> nanoseconds)
+            total += nanoseconds / 1e6;
+    }
+    return total;
+}
+
 struct Switches {
     long total = 0;
     int threads = 0;
@@ -188,6 +207,7 @@ public:
     // Handles what the server has sent so far. Nothing here waits for the server: a reply is
     // taken when it has come, so every event is timed when it arrives.
     void Drain(pid_t pid, double t0) {
+        pid_ = pid;
         bool handled = true;
         while (handled) {
             handled = false;
@@ -224,13 +244,14 @@ public:
     std::optional<double> MappedMs() const { return Target().mapped; }
     std::optional<double> ExposedMs() const { return Target().exposed; }
     std::optional<double> PaintedMs() const { return Target().painted; }
+    std::optional<double> PaintedCpuMs() const { return Target().paintedCpu; }
     // The program's window was mapped before we could listen to it: the run tells nothing.
     bool Missed() const { return Target().late; }
 
 private:
     // What we saw of one top-level window, before we know whose it is.
     struct Seen {
-        std::optional<double> mapped, exposed, painted;
+        std::optional<double> mapped, exposed, painted, paintedCpu;
         std::optional<unsigned int> attributesRequest, pidRequest;
         bool late = false;
     };
@@ -282,8 +303,10 @@ private:
         } else if (type == damageEvent_) {
             const auto* event = reinterpret_cast<xcb_damage_notify_event_t*>(raw);
             const auto found = windows_.find(event->drawable);
-            if (found != windows_.end() && found->second.exposed && !found->second.painted)
+            if (found != windows_.end() && found->second.exposed && !found->second.painted) {
                 found->second.painted = now;
+                found->second.paintedCpu = CpuMs(pid_);
+            }
             // Acknowledged, so that the next drawing is reported too.
             xcb_damage_subtract(connection_, event->damage, XCB_NONE, XCB_NONE);
         }
@@ -327,6 +350,7 @@ private:
     xcb_atom_t protocolsAtom_ = XCB_ATOM_NONE;
     xcb_atom_t deleteAtom_ = XCB_ATOM_NONE;
     std::map<xcb_window_t, Seen> windows_;
+    pid_t pid_ = 0;
 };
 
 // Waits on the X connection and the child's pidfd until the deadline or until done() holds;
@@ -423,6 +447,7 @@ int main(int argc, char** argv) {
     Print("mapped_ms", watcher.MappedMs());
     Print("exposed_ms", watcher.ExposedMs());
     Print("painted_ms", watcher.PaintedMs());
+    Print("painted_cpu_ms", watcher.PaintedCpuMs());
     std::printf("hwm_kb=%ld\n", hwm);
     std::printf("maxrss_kb=%ld\n", usage.ru_maxrss);
     Print("close_ms", closeMs);

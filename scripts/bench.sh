@@ -5,7 +5,9 @@
 #   start-up  Kalvorn (Release, as scripts/start.sh builds it) and a bare Qt window built by the
 #             same build, started in turn under Xvfb with openbox and again without a window
 #             manager: time from the fork to the window's first exposure and first paint, seen
-#             from outside over the X protocol, and peak memory; medians, ranges and ratios.
+#             from outside over the X protocol, CPU until then, and peak memory; medians, ranges
+#             and ratios. The bare window with one line of text runs in the same rounds, to show
+#             what drawing any text costs.
 #   idle      Kalvorn and the bare window left alone for 10 s once started: CPU and wake-ups.
 #   tick      the CPU cost of one tick of a whole fall, offscreen with a clock the benchmark
 #             advances; instructions per tick under callgrind.
@@ -33,9 +35,11 @@ require_packages "${BUILD_PACKAGES[@]}" pkgconf libxcb1-dev libxcb-damage0-dev x
 build=build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALVORN_BUILD_TESTS=OFF \
     -DKALVORN_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target Kalvorn bench_bare_window bench_onscreen bench_tick -j 2 >/dev/null
+cmake --build "$build" --target Kalvorn bench_bare_window bench_text_window bench_onscreen bench_tick \
+    -j 2 >/dev/null
 kalvorn=$build/Kalvorn
 bare=$build/bench/bench_bare_window
+text=$build/bench/bench_text_window
 onscreen=$build/bench/bench_onscreen
 
 work=$(mktemp -d)
@@ -116,15 +120,18 @@ stats() {
               printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
 }
 
-# Alternates Kalvorn and the bare window, after one unrecorded warm-up run of each.
+# Alternates Kalvorn, the bare window and the window with text, after one unrecorded warm-up run
+# of each.
 startup_rounds() {
     local label=$1 i program
     : >"$work/$label.kalvorn"
     : >"$work/$label.bare"
-    for program in "$kalvorn" "$bare"; do launch -- "$program" >/dev/null; done
+    : >"$work/$label.text"
+    for program in "$kalvorn" "$bare" "$text"; do launch -- "$program" >/dev/null; done
     for i in $(seq "$runs"); do
         launch -- "$kalvorn" >>"$work/$label.kalvorn"
         launch -- "$bare" >>"$work/$label.bare"
+        launch -- "$text" >>"$work/$label.text"
     done
 }
 
@@ -132,20 +139,26 @@ startup_report() {
     local label=$1 title=$2 key unit k b
     echo
     echo "Start-up, $title ($runs runs each, alternating; median [min - max])"
-    printf '  %-34s %-26s %-26s %s\n' "" "Kalvorn" "bare Qt window" "ratio"
-    for key in exposed_ms painted_ms hwm_kb maxrss_kb close_ms; do
+    printf '  %-32s %-25s %-25s %-7s %-25s %s\n' "" "Kalvorn" "bare Qt window" "ratio" \
+        "bare window with text" "ratio"
+    for key in exposed_ms painted_ms painted_cpu_ms hwm_kb maxrss_kb close_ms; do
         case $key in
         exposed_ms) unit="on screen (first Expose), ms" ;;
         painted_ms) unit="first paint (DAMAGE), ms" ;;
+        painted_cpu_ms) unit="CPU until first paint, ms" ;;
         hwm_kb) unit="peak memory (VmHWM), KiB" ;;
         maxrss_kb) unit="peak memory (wait4 maxrss), KiB" ;;
         close_ms) unit="close request to exit, ms" ;;
         esac
         read -r km kmin kmax < <(value "$key" "$work/$label.kalvorn" | stats)
         read -r bm bmin bmax < <(value "$key" "$work/$label.bare" | stats)
+        read -r tm tmin tmax < <(value "$key" "$work/$label.text" | stats)
         k="$km [$kmin - $kmax]"
         b="$bm [$bmin - $bmax]"
-        printf '  %-34s %-26s %-26s %.3f\n' "$unit" "$k" "$b" "$(awk -v a="$km" -v c="$bm" 'BEGIN { print a / c }')"
+        t="$tm [$tmin - $tmax]"
+        printf '  %-32s %-25s %-25s %-7.3f %-25s %.3f\n' "$unit" "$k" "$b" \
+            "$(awk -v a="$km" -v c="$bm" 'BEGIN { print a / c }')" "$t" \
+            "$(awk -v a="$tm" -v c="$bm" 'BEGIN { print a / c }')"
     done
 }
 
@@ -175,7 +188,6 @@ idle_syscalls() {
     printf '  %-16s %s system calls in 10 s (strace -f -c)' "$name" "${calls:-0}"
     awk 'NR > 2 && $1 !~ /^-/ && $NF != "total" { printf "%s%s %s", (n++ ? ", " : ": "), $NF, $4 }
          END { print "" }' "$work/strace"
-    [ -s "$work/strace" ] || true # strace prints no table when nothing was called
 }
 
 echo "Kalvorn against a bare Qt window: Release builds in $build, display $display"
