@@ -125,6 +125,10 @@ FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, fl
             RunOnActivate();
         }
     });
+    // The system window exists from the form's creation on, before it is first shown.
+    winId();
+    if (windowHandle() != nullptr)
+        windowHandle()->installEventFilter(this);
 }
 
 namespace {
@@ -224,12 +228,6 @@ void FormWidget::RunOnActivate() {
 
 bool FormWidget::event(QEvent* event) {
     switch (event->type()) {
-    case QEvent::WinIdChange:
-        // The system window now exists: the main form's from its creation, any other's from
-        // its first show.
-        if (windowHandle() != nullptr)
-            windowHandle()->installEventFilter(this);
-        break;
     case QEvent::WindowActivate:
         if (Application != nullptr && Application->FormActivated(form_)) {
             if (settled_) {
@@ -326,10 +324,6 @@ TForm::TForm() : TComponent(nullptr) {
     canvas_ = std::make_unique<TCanvas>(this);
     if (Application != nullptr)
         Application->RegisterForm(this);
-    // Only the main form's system window exists before it is shown; a hidden form's costs
-    // start-up time and is made when it is first shown.
-    if (Application == nullptr || Application->MainForm() == this)
-        widget_->winId();
 }
 
 TForm::~TForm() {
