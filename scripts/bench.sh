@@ -113,11 +113,11 @@ launch() {
 
 value() { sed -n "s/^$1=//p" "$2"; }
 
-# median min max of the numbers on standard input
+# median min max of the numbers on standard input, with $1 decimals
 stats() {
-    sort -g | awk '{ v[NR] = $1 }
+    sort -g | awk -v d="$1" '{ v[NR] = $1 }
         END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'
+              printf "%.*f %.*f %.*f\n", d, m, d, v[1], d, v[NR] }'
 }
 
 # Alternates Kalvorn, the bare window and the window with text, after one unrecorded warm-up run
@@ -136,7 +136,7 @@ startup_rounds() {
 }
 
 startup_report() {
-    local label=$1 title=$2 key unit k b
+    local label=$1 title=$2 key unit decimals k b t
     echo
     echo "Start-up, $title ($runs runs each, alternating; median [min - max])"
     printf '  %-32s %-25s %-25s %-7s %-25s %s\n' "" "Kalvorn" "bare Qt window" "ratio" \
@@ -150,9 +150,11 @@ startup_report() {
         maxrss_kb) unit="peak memory (wait4 maxrss), KiB" ;;
         close_ms) unit="close request to exit, ms" ;;
         esac
-        read -r km kmin kmax < <(value "$key" "$work/$label.kalvorn" | stats)
-        read -r bm bmin bmax < <(value "$key" "$work/$label.bare" | stats)
-        read -r tm tmin tmax < <(value "$key" "$work/$label.text" | stats)
+        decimals=1
+        [ "${key%_kb}" != "$key" ] && decimals=0
+        read -r km kmin kmax < <(value "$key" "$work/$label.kalvorn" | stats "$decimals")
+        read -r bm bmin bmax < <(value "$key" "$work/$label.bare" | stats "$decimals")
+        read -r tm tmin tmax < <(value "$key" "$work/$label.text" | stats "$decimals")
         k="$km [$kmin - $kmax]"
         b="$bm [$bmin - $bmax]"
         t="$tm [$tmin - $tmax]"
@@ -191,6 +193,7 @@ idle_syscalls() {
 }
 
 echo "Kalvorn against a bare Qt window: Release builds in $build, display $display"
+echo "Every run's figures are kept in $build/results/"
 echo "Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 
 start_wm
@@ -220,5 +223,8 @@ if [ "$callgrind" -eq 1 ]; then
     awk -v i="$instructions" -v t="$ticks" \
         'BEGIN { printf "  callgrind: %d instructions per tick (over the %d ticks of one fall)\n", i / t, t }'
 fi
+rm -rf "$build/results"
+mkdir -p "$build/results"
+cp "$work"/wm.* "$work"/nowm.* "$build/results/"
 echo
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) (2 cores shared with other work)"
