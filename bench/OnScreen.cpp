@@ -12,8 +12,9 @@
 // painted_cpu_ms (CPU of all the program's threads until its first paint was seen), hwm_kb
 // (VmHWM just before the close), maxrss_kb (wait4), close_ms (close request to exit), exit,
 // and with --idle-s: idle_cpu_ms, idle_switches (voluntary and involuntary, all threads),
-// threads. Exit status 0 only when the window appeared and the program closed by itself; 3 when
-// the window was mapped before it could be watched (a busy machine), so the run is to be repeated.
+// threads. Exit status 0 only when the window appeared and was painted and the program closed by
+// itself when asked; 3 when the window was mapped before it could be watched (a busy machine), so
+// the run is to be repeated.
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -456,7 +457,7 @@ int main(int argc, char** argv) {
         std::puts("missed=1");
         return 3;
     }
-    const bool ok =
-        watcher.ExposedMs() && closedByItself && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ok = watcher.ExposedMs() && watcher.PaintedMs() && closedByItself &&
+                    WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return ok ? 0 : 1;
 }

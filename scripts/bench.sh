@@ -30,7 +30,7 @@ done
 [ "$runs" -ge 1 ] 2>/dev/null || { echo "--runs needs a whole number of at least 1" >&2; exit 2; }
 
 require_packages "${BUILD_PACKAGES[@]}" pkgconf libxcb1-dev libxcb-damage0-dev xvfb openbox \
-    x11-utils strace valgrind
+    x11-utils procps strace valgrind
 
 build=build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALVORN_BUILD_TESTS=OFF \
