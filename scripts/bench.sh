@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Measures what Kalvorn costs next to a bare Qt window, and prints it; nothing here passes or
-# fails, and neither the tests nor CI run it.
+# Measures what Kalvorn costs next to a bare Qt window, and prints it. It checks no goal, and
+# neither the tests nor CI run it.
 #
 #   start-up  Kalvorn (Release, as scripts/start.sh builds it) and a bare Qt window built by the
 #             same build, started in turn under Xvfb with openbox and again without a window
@@ -22,7 +22,7 @@ runs=15
 callgrind=1
 while [ $# -gt 0 ]; do
     case "$1" in
-    --runs) runs=$2; shift 2 ;;
+    --runs) runs=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
     --no-callgrind) callgrind=0; shift ;;
     *) echo "usage: bash scripts/bench.sh [--runs N] [--no-callgrind]" >&2; exit 2 ;;
     esac
@@ -182,9 +182,18 @@ idle_syscalls() {
         [ -n "$pid" ] && break
         sleep 0.1
     done
+    if [ -z "$pid" ]; then
+        echo "  $name did not start" >&2
+        exit 1
+    fi
     sleep 2 # on screen and settled
+    rm -f "$work/strace"
     timeout -s INT 10 strace -f -c -p "$pid" -o "$work/strace" >/dev/null 2>&1 || true
     wait "$helper" || true
+    if [ ! -e "$work/strace" ]; then
+        echo "  $name: strace could not attach"
+        return 0
+    fi
     local calls
     calls=$(awk '$NF == "total" { print $4 }' "$work/strace")
     printf '  %-16s %s system calls in 10 s (strace -f -c)' "$name" "${calls:-0}"
@@ -213,11 +222,16 @@ startup_report nowm "without a window manager"
 
 echo
 echo "One tick of a fall, offscreen (default settings, the clock advanced 100 ms a tick)"
-QT_QPA_PLATFORM=offscreen "$build/bench/bench_tick" --falls 10 2>/dev/null | sed 's/^/  /'
+if ! QT_QPA_PLATFORM=offscreen "$build/bench/bench_tick" --falls 10 >"$work/tick" \
+    2>"$work/log/tick"; then
+    cat "$work/tick" "$work/log/tick" >&2
+    exit 1
+fi
+sed 's/^/  /' "$work/tick"
 if [ "$callgrind" -eq 1 ]; then
     QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --toggle-collect='*RunTick*' \
         --callgrind-out-file="$work/callgrind.out" "$build/bench/bench_tick" --falls 1 \
-        --warm-up 1 >"$work/tick-callgrind" 2>/dev/null
+        --warm-up 1 >"$work/tick-callgrind" 2>"$work/log/callgrind"
     ticks=$(sed -n 's/^falls 1, ticks \([0-9]*\).*/\1/p' "$work/tick-callgrind")
     instructions=$(sed -n 's/^summary: *//p; s/^totals: *//p' "$work/callgrind.out" | head -1)
     awk -v i="$instructions" -v t="$ticks" \
