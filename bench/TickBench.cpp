@@ -8,7 +8,7 @@
 // loop does right after it. Both are timed with the process's CPU clock and reported apart.
 //
 // Usage: bench_tick [--falls N] [--warm-up N]. Under callgrind, --toggle-collect='*RunTick*'
-// counts the instructions of the measured ticks only.
+// counts the instructions of the ticks only, those of the warm-up falls included.
 
 #include "Data.h"
 #include "Main.h"

@@ -231,7 +231,7 @@ sed 's/^/  /' "$work/tick"
 if [ "$callgrind" -eq 1 ]; then
     QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --toggle-collect='*RunTick*' \
         --callgrind-out-file="$work/callgrind.out" "$build/bench/bench_tick" --falls 1 \
-        --warm-up 1 >"$work/tick-callgrind" 2>"$work/log/callgrind"
+        --warm-up 0 >"$work/tick-callgrind" 2>"$work/log/callgrind"
     ticks=$(sed -n 's/^falls 1, ticks \([0-9]*\).*/\1/p' "$work/tick-callgrind")
     instructions=$(sed -n 's/^summary: *//p; s/^totals: *//p' "$work/callgrind.out" | head -1)
     awk -v i="$instructions" -v t="$ticks" \
