@@ -1,7 +1,12 @@
 #include "Colors.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
+
+#include <algorithm>
+#include <map>
+#include <string>
 
 namespace tk {
 
@@ -23,8 +28,42 @@ QColor ToQColor(TColor color) {
     return QColor::fromRgb(static_cast<QRgb>(color & 0xFFFFFFu));
 }
 
+namespace {
+
+// Whether the font database has this family under exactly this name, not just a substitute.
+bool Installed(const QString& family) {
+    const QStringList installed = QFontDatabase::families();
+    return std::any_of(installed.begin(), installed.end(), [&](const QString& name) {
+        // A family that several foundries make is listed as "Family [Foundry]".
+        return name.compare(family, Qt::CaseInsensitive) == 0 ||
+               name.startsWith(family + QStringLiteral(" ["), Qt::CaseInsensitive);
+    });
+}
+
+// The families to ask Qt for. A layout family that is not installed is asked for by its
+// substitutes straight away when the first of them is installed. Asked for by name, Qt would
+// first work out fontconfig's fallback fonts for the family it lacks, a few million
+// instructions at start-up for each such family, and then take that same first substitute; the
+// face, and the fonts that stand in for characters it lacks, are the same either way.
+const QStringList& Families(const std::string& name) {
+    // Used on the GUI thread only; like Qt, it reads the installed fonts once.
+    static std::map<std::string, QStringList> known;
+    auto found = known.find(name);
+    if (found == known.end()) {
+        const QString family = QString::fromStdString(name);
+        const QStringList substitutes = QFont::substitutes(family);
+        const bool bySubstitutes =
+            !substitutes.isEmpty() && !Installed(family) && Installed(substitutes.front());
+        found = known.emplace(name, bySubstitutes ? substitutes : QStringList{family}).first;
+    }
+    return found->second;
+}
+
+} // namespace
+
 QFont ToQFont(const TFont& font) {
     QFont result(QString::fromStdString(font.Name));
+    result.setFamilies(Families(font.Name));
     result.setPixelSize(font.Height);
     result.setBold(font.Bold);
     // Bitmap-era layouts are measured in whole pixels; fractional advances would drift.

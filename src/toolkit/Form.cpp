@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tk {
 
@@ -144,13 +145,32 @@ FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, fl
         windowHandle()->installEventFilter(this);
 }
 
+namespace {
+
+// Transparent premultiplied pixels are all zero bytes, so zero-filled memory from calloc is a
+// transparent image whose memory pages are only paid for where strokes are drawn: a few lines
+// on a window, not the window's size in pixels.
+QImage TransparentImage(QSize size) {
+    if (size.isEmpty())
+        return {};
+    const auto bytesPerLine = static_cast<std::size_t>(size.width()) * 4;
+    void* pixels = std::calloc(static_cast<std::size_t>(size.height()), bytesPerLine);
+    if (pixels == nullptr)
+        return {};
+    return QImage(
+        static_cast<uchar*>(pixels), size.width(), size.height(),
+        static_cast<qsizetype>(bytesPerLine), QImage::Format_ARGB32_Premultiplied,
+        [](void* memory) { std::free(memory); }, pixels);
+}
+
+} // namespace
+
 QImage& FormWidget::Strokes() {
     const qreal ratio = devicePixelRatioF();
     const QSize device = (QSizeF(size()) * ratio).toSize();
     if (strokes_.size() != device || strokes_.devicePixelRatio() != ratio) {
-        strokes_ = QImage(device, QImage::Format_ARGB32_Premultiplied);
+        strokes_ = TransparentImage(device);
         strokes_.setDevicePixelRatio(ratio);
-        strokes_.fill(Qt::transparent);
     }
     return strokes_;
 }
@@ -158,6 +178,10 @@ QImage& FormWidget::Strokes() {
 void FormWidget::ClearStrokes(const QRegion& region) {
     if (strokes_.isNull() || region.isEmpty())
         return;
+    if (region.boundingRect().contains(rect()) && QRegion(rect()).subtracted(region).isEmpty()) {
+        strokes_ = QImage(); // no strokes left anywhere: the memory goes back
+        return;
+    }
     QPainter painter(&strokes_);
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
     for (const QRect& rect : region)

@@ -290,6 +290,16 @@ TEST_F(SettingsDialog, CloseBoxAndSwitchingWindowsDoNotLeaveTheField) {
     EXPECT_EQ(Data::Form2->SpinEdit1->Text(), "100");
 }
 
+TEST_F(SettingsDialog, ClickIntoTheOpenDialogMakesItTheActiveWindowAgain) {
+    StartUp();
+    OpenDialog();
+    testing_support::ClickInto(Main::Form1, QPoint(200, 500));
+    ASSERT_TRUE(WaitFor([] { return W(Main::Form1)->isActiveWindow(); }));
+    testing_support::ClickInto(Data::Form2, QPoint(20, 200)); // no control there
+    EXPECT_TRUE(WaitFor([] { return W(Data::Form2)->isActiveWindow(); }));
+    EXPECT_TRUE(Data::Form2->Visible());
+}
+
 TEST_F(SettingsDialog, StepButtonTakesTheFocusLeavesTheOtherFieldAndRepeatsWhileHeld) {
     StartUp();
     OpenDialog();

@@ -1,12 +1,17 @@
 // The toolkit's own rules: the error box's caption and text, the handler boundary, the timer,
-// the clock and the canvas's lines.
+// the clock, the layout's fonts and the canvas's lines.
 
 #include "Fixture.h"
 
 #include "toolkit/Canvas.h"
 #include "toolkit/Clock.h"
+#include "toolkit/Colors.h"
 #include "toolkit/Timer.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
 #include <QTimer>
 
 #include <stdexcept>
@@ -110,6 +115,47 @@ TEST(Clock, ReplaceableSourceGivesTheTimeOfDayAsAFractionOfADay) {
     EXPECT_LT(now, tk::MSecsPerDay);
 }
 
+QImage TextImage(const QFont& font, const QString& text) {
+    QImage image(720, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(2, 36), text);
+    return image;
+}
+
+TEST(Fonts, LayoutFamiliesGetTheFacesQtPicksForTheirNames) {
+    // The toolkit may ask for a missing family's substitutes directly; what is drawn must be
+    // what asking Qt for the name itself gives.
+    for (const char* name :
+         {"MS Sans Serif", "Arial", "Courier New", "Liberation Sans", "Nonesuch"}) {
+        for (const auto& [height, bold] : {std::pair{11, false}, std::pair{13, true},
+                                           std::pair{27, true}, std::pair{32, false}}) {
+            const tk::TFont font{name, height, bold, tk::clWindowText};
+            QFont byName(QString::fromUtf8(name));
+            byName.setPixelSize(font.Height);
+            byName.setBold(bold);
+            byName.setHintingPreference(QFont::PreferFullHinting);
+            const QFont ours = tk::ToQFont(font);
+            const QString label = QString::fromUtf8(name) +
+                                  QStringLiteral(" %1%2").arg(height).arg(bold ? " bold" : "");
+            EXPECT_EQ(QFontInfo(ours).family(), QFontInfo(byName).family()) << label.toStdString();
+            EXPECT_EQ(QFontInfo(ours).styleName(), QFontInfo(byName).styleName())
+                << label.toStdString();
+            // The last characters are not in the Liberation faces: they come from the fallback
+            // fonts.
+            const QString text = QStringLiteral("Viskozita 0.00 s Dráha Možnosti ✓∮");
+            EXPECT_EQ(QFontMetrics(ours).horizontalAdvance(text),
+                      QFontMetrics(byName).horizontalAdvance(text))
+                << label.toStdString();
+            EXPECT_EQ(QFontMetrics(ours).height(), QFontMetrics(byName).height())
+                << label.toStdString();
+            EXPECT_EQ(TextImage(ours, text), TextImage(byName, text)) << label.toStdString();
+        }
+    }
+}
+
 class CanvasLines : public testing_support::WindowsTest {};
 
 TEST_F(CanvasLines, LinesLeaveOutTheirEndPoint) {
@@ -147,6 +193,26 @@ TEST_F(CanvasLines, StrokesSurviveTheirOwnPaintButNotTheFormsRepaintOfTheArea) {
     const QImage image = Snapshot(Main::Form1);
     EXPECT_NE(PixelAt(image, 141, 300), QRgb{0});
     EXPECT_EQ(PixelAt(image, 199, 300), QRgb{0});
+}
+
+TEST_F(CanvasLines, RepaintOfTheWholeWindowLosesEveryStrokeAndLaterStrokesShow) {
+    StartUp();
+    Main::Form1->DrawMarks(); // both marks drawn
+    const QRgb face = QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFFu;
+    constexpr QRgb black = 0x000000;
+    ASSERT_EQ(PixelAt(Snapshot(Main::Form1), 150, 110), black);
+    Main::Form1->InvalidateOwn(testing_support::W(Main::Form1)->rect());
+    Main::Form1->RepaintPending();
+    QImage image = Snapshot(Main::Form1);
+    EXPECT_EQ(PixelAt(image, 150, 110), face);
+    EXPECT_EQ(PixelAt(image, 150, 350), face);
+    tk::TCanvas* canvas = Main::Form1->Canvas();
+    canvas->MoveTo(130, 200);
+    canvas->LineTo(140, 200);
+    image = Snapshot(Main::Form1);
+    EXPECT_EQ(PixelAt(image, 135, 200), black);
+    EXPECT_EQ(PixelAt(image, 150, 110), face); // the lost strokes stay lost
+    EXPECT_EQ(PixelAt(image, 150, 350), face);
 }
 
 } // namespace

@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# Measures what Kalvorn costs next to a bare Qt window, and prints it. It checks no goal, and
+# neither the tests nor CI run it.
+#
+#   start-up  Kalvorn (Release, as scripts/start.sh builds it) and a bare Qt window built by the
+#             same build, started in turn under Xvfb with openbox and again without a window
+#             manager: time from the fork to the window's first exposure and first paint, seen
+#             from outside over the X protocol, CPU until then, and peak memory; medians, ranges
+#             and ratios. The bare window with one line of text runs in the same rounds, to show
+#             what drawing any text costs.
+#   idle      Kalvorn and the bare window left alone for 10 s once started: CPU and wake-ups.
+#   tick      the CPU cost of one tick of a whole fall, offscreen with a clock the benchmark
+#             advances; instructions per tick under callgrind.
+#
+# Usage: bash scripts/bench.sh [--runs N] [--no-callgrind]
+# The programs run with a throw-away HOME and XDG folders: nothing of the user's is read or written.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+runs=15
+callgrind=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --runs) runs=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
+    --no-callgrind) callgrind=0; shift ;;
+    *) echo "usage: bash scripts/bench.sh [--runs N] [--no-callgrind]" >&2; exit 2 ;;
+    esac
+done
+[ "$runs" -ge 1 ] 2>/dev/null || { echo "--runs needs a whole number of at least 1" >&2; exit 2; }
+
+require_packages "${BUILD_PACKAGES[@]}" pkgconf libxcb1-dev libxcb-damage0-dev xvfb openbox \
+    x11-utils procps strace valgrind
+
+build=build/bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALVORN_BUILD_TESTS=OFF \
+    -DKALVORN_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target Kalvorn bench_bare_window bench_text_window bench_onscreen bench_tick \
+    -j 2 >/dev/null
+kalvorn=$build/Kalvorn
+bare=$build/bench/bench_bare_window
+text=$build/bench/bench_text_window
+onscreen=$build/bench/bench_onscreen
+
+work=$(mktemp -d)
+cleanup() {
+    kill "${wm_pid:-}" 2>/dev/null || true
+    kill "${x_pid:-}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/home" "$work/runtime" "$work/log"
+chmod 700 "$work/runtime"
+
+# The first free display of :40 to :59.
+for n in $(seq 40 59); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$work/log/xvfb" 2>&1 &
+    x_pid=$!
+    for _ in $(seq 50); do
+        DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
+        kill -0 "$x_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then display=":$n"; break; fi
+    x_pid=
+done
+[ -n "${display:-}" ] || { echo "no free display among :40 to :59" >&2; exit 1; }
+
+# The measured programs see only this environment.
+run_env=(env -i "PATH=$PATH" "DISPLAY=$display" "HOME=$work/home" "XDG_RUNTIME_DIR=$work/runtime"
+    "XDG_CONFIG_HOME=$work/home/.config" "XDG_CACHE_HOME=$work/home/.cache"
+    "XDG_DATA_HOME=$work/home/.local/share" "LANG=${LANG:-C.UTF-8}")
+
+start_wm() {
+    DISPLAY=$display openbox >"$work/log/openbox" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+            grep 'window id' >/dev/null &&
+            return 0
+        sleep 0.1
+    done
+    echo "openbox did not start" >&2
+    exit 1
+}
+stop_wm() {
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+    wm_pid=
+}
+
+# One run through bench_onscreen; its key=value lines go to stdout. A run whose window was mapped
+# before it could be watched (a busy machine) is repeated.
+launch() {
+    local attempt status
+    for attempt in 1 2 3 4 5; do
+        status=0
+        "${run_env[@]}" "$onscreen" "$@" 2>>"$work/log/programs" >"$work/run" || status=$?
+        [ "$status" -eq 3 ] && continue
+        if [ "$status" -ne 0 ]; then
+            echo "a measured run failed:" >&2
+            cat "$work/run" "$work/log/programs" >&2
+            exit 1
+        fi
+        cat "$work/run"
+        return 0
+    done
+    echo "the window was mapped before it could be watched, five times in a row" >&2
+    exit 1
+}
+
+value() { sed -n "s/^$1=//p" "$2"; }
+
+# median min max of the numbers on standard input, with $1 decimals
+stats() {
+    sort -g | awk -v d="$1" '{ v[NR] = $1 }
+        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+              printf "%.*f %.*f %.*f\n", d, m, d, v[1], d, v[NR] }'
+}
+
+# Alternates Kalvorn, the bare window and the window with text, after one unrecorded warm-up run
+# of each.
+startup_rounds() {
+    local label=$1 i program
+    : >"$work/$label.kalvorn"
+    : >"$work/$label.bare"
+    : >"$work/$label.text"
+    for program in "$kalvorn" "$bare" "$text"; do launch -- "$program" >/dev/null; done
+    for i in $(seq "$runs"); do
+        launch -- "$kalvorn" >>"$work/$label.kalvorn"
+        launch -- "$bare" >>"$work/$label.bare"
+        launch -- "$text" >>"$work/$label.text"
+    done
+}
+
+startup_report() {
+    local label=$1 title=$2 key unit decimals k b t
+    echo
+    echo "Start-up, $title ($runs runs each, alternating; median [min - max])"
+    printf '  %-32s %-25s %-25s %-7s %-25s %s\n' "" "Kalvorn" "bare Qt window" "ratio" \
+        "bare window with text" "ratio"
+    for key in exposed_ms painted_ms painted_cpu_ms hwm_kb maxrss_kb close_ms; do
+        case $key in
+        exposed_ms) unit="on screen (first Expose), ms" ;;
+        painted_ms) unit="first paint (DAMAGE), ms" ;;
+        painted_cpu_ms) unit="CPU until first paint, ms" ;;
+        hwm_kb) unit="peak memory (VmHWM), KiB" ;;
+        maxrss_kb) unit="peak memory (wait4 maxrss), KiB" ;;
+        close_ms) unit="close request to exit, ms" ;;
+        esac
+        decimals=1
+        [ "${key%_kb}" != "$key" ] && decimals=0
+        read -r km kmin kmax < <(value "$key" "$work/$label.kalvorn" | stats "$decimals")
+        read -r bm bmin bmax < <(value "$key" "$work/$label.bare" | stats "$decimals")
+        read -r tm tmin tmax < <(value "$key" "$work/$label.text" | stats "$decimals")
+        k="$km [$kmin - $kmax]"
+        b="$bm [$bmin - $bmax]"
+        t="$tm [$tmin - $tmax]"
+        printf '  %-32s %-25s %-25s %-7.3f %-25s %.3f\n' "$unit" "$k" "$b" \
+            "$(awk -v a="$km" -v c="$bm" 'BEGIN { print a / c }')" "$t" \
+            "$(awk -v a="$tm" -v c="$bm" 'BEGIN { print a / c }')"
+    done
+}
+
+idle_report() {
+    local name=$1 program=$2
+    launch --idle-s 10 -- "$program" >"$work/idle"
+    printf '  %-16s CPU %4s ms in 10 s, %4s context switches (all %s threads)\n' "$name" \
+        "$(value idle_cpu_ms "$work/idle")" "$(value idle_switches "$work/idle")" \
+        "$(value threads "$work/idle")"
+}
+
+# System calls of every thread over 10 s of idling, from strace attached after start-up.
+idle_syscalls() {
+    local name=$1 program=$2 helper pid
+    "${run_env[@]}" "$onscreen" --idle-s 14 -- "$program" >/dev/null 2>>"$work/log/programs" &
+    helper=$!
+    for _ in $(seq 50); do
+        pid=$(pgrep -P "$helper" || true)
+        [ -n "$pid" ] && break
+        sleep 0.1
+    done
+    if [ -z "$pid" ]; then
+        echo "  $name did not start" >&2
+        exit 1
+    fi
+    sleep 2 # on screen and settled
+    rm -f "$work/strace"
+    timeout -s INT 10 strace -f -c -p "$pid" -o "$work/strace" >/dev/null 2>&1 || true
+    wait "$helper" || true
+    if [ ! -e "$work/strace" ]; then
+        echo "  $name: strace could not attach"
+        return 0
+    fi
+    local calls
+    calls=$(awk '$NF == "total" { print $4 }' "$work/strace")
+    printf '  %-16s %s system calls in 10 s (strace -f -c)' "$name" "${calls:-0}"
+    awk 'NR > 2 && $1 !~ /^-/ && $NF != "total" { printf "%s%s %s", (n++ ? ", " : ": "), $NF, $4 }
+         END { print "" }' "$work/strace"
+}
+
+echo "Kalvorn against a bare Qt window: Release builds in $build, display $display"
+echo "Every run's figures are kept in $build/results/"
+echo "Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+
+start_wm
+startup_rounds wm
+startup_report wm "with the openbox window manager"
+
+echo
+echo "Idle, 10 s after start-up settled, with openbox"
+idle_report Kalvorn "$kalvorn"
+idle_report "bare window" "$bare"
+idle_syscalls Kalvorn "$kalvorn"
+idle_syscalls "bare window" "$bare"
+stop_wm
+
+startup_rounds nowm
+startup_report nowm "without a window manager"
+
+echo
+echo "One tick of a fall, offscreen (default settings, the clock advanced 100 ms a tick)"
+if ! QT_QPA_PLATFORM=offscreen "$build/bench/bench_tick" --falls 10 >"$work/tick" \
+    2>"$work/log/tick"; then
+    cat "$work/tick" "$work/log/tick" >&2
+    exit 1
+fi
+sed 's/^/  /' "$work/tick"
+if [ "$callgrind" -eq 1 ]; then
+    QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --toggle-collect='*RunTick*' \
+        --callgrind-out-file="$work/callgrind.out" "$build/bench/bench_tick" --falls 1 \
+        --warm-up 0 >"$work/tick-callgrind" 2>"$work/log/callgrind"
+    ticks=$(sed -n 's/^falls 1, ticks \([0-9]*\).*/\1/p' "$work/tick-callgrind")
+    instructions=$(sed -n 's/^summary: *//p; s/^totals: *//p' "$work/callgrind.out" | head -1)
+    awk -v i="$instructions" -v t="$ticks" \
+        'BEGIN { printf "  callgrind: %d instructions per tick (over the %d ticks of one fall)\n", i / t, t }'
+fi
+rm -rf "$build/results"
+mkdir -p "$build/results"
+cp "$work"/wm.* "$work"/nowm.* "$build/results/"
+echo
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) (2 cores shared with other work)"
