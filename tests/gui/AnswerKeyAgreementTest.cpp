@@ -41,18 +41,9 @@ AnswerKey::Settings Read(const char* diameter, std::int32_t distance, std::int32
     return {NumberText::ReadDecimal(diameter).value, distance, tube, ball, liquid, option};
 }
 
-class AnswerKeyAgreement : public testing_support::WindowsTest,
+class AnswerKeyAgreement : public testing_support::FakeClockTest,
                            public testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        tk::SetClockSource([this] { return now; });
-    }
-    void TearDown() override {
-        tk::SetClockSource({});
-        WindowsTest::TearDown();
-    }
-
     // The dialog's fields as the student would fill them in.
     void Enter(const Case& c) {
         Data::Form2->Edit1->SetText(c.diameter);
@@ -70,7 +61,7 @@ protected:
     // A tick elapsed ms after the Start at startClock, as the timer delivers it.
     void TickAfter(int startClock, std::int32_t elapsed) {
         now = static_cast<int>((std::int64_t{startClock} + elapsed) % tk::MSecsPerDay);
-        tk::Application->CallHandler(Main::Form1->Timer1->OnTimer, Main::Form1->Timer1);
+        Tick();
     }
     int Top() const { return Main::Form1->Shape3->Top(); }
     bool Running() const { return Main::Form1->Timer1->Enabled(); }
@@ -85,8 +76,6 @@ protected:
         }
         return logged;
     }
-
-    int now = TenOClock;
 };
 
 TEST_P(AnswerKeyAgreement, TheProgramShowsWhatTheKeySays) {

@@ -6,7 +6,9 @@
 #include "Main.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/Clock.h"
 #include "toolkit/FormWidget.h"
+#include "toolkit/Timer.h"
 
 #include <QApplication>
 #include <QColor>
@@ -91,6 +93,24 @@ protected:
     std::vector<std::string> reports;
     int beeps = 0;
     int mainActivations = 0;
+};
+
+// The windows with a clock the test sets, so that no test waits on real time.
+class FakeClockTest : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        tk::SetClockSource([this] { return now; });
+    }
+    void TearDown() override {
+        tk::SetClockSource({});
+        WindowsTest::TearDown();
+    }
+
+    // A tick at the clock's time, as the timer delivers it: inside the handler boundary.
+    void Tick() { tk::Application->CallHandler(Main::Form1->Timer1->OnTimer, Main::Form1->Timer1); }
+
+    int now = 10 * 3'600'000;
 };
 
 } // namespace testing_support

@@ -41,17 +41,13 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-class Monkey : public testing_support::WindowsTest {
+class Monkey : public testing_support::FakeClockTest {
 protected:
     void SetUp() override {
-        WindowsTest::SetUp();
-        tk::SetClockSource([this] { return now; });
+        FakeClockTest::SetUp();
+        now = 12 * 3'600'000;
         // Ticks come from the run itself, at the clock it sets, so that a seed replays exactly.
         Main::Form1->Timer1->SetInterval(std::numeric_limits<int>::max());
-    }
-    void TearDown() override {
-        tk::SetClockSource({});
-        WindowsTest::TearDown();
     }
 
     std::uint64_t Pick(std::uint64_t n) {
@@ -189,7 +185,7 @@ protected:
             MoveClock();
             if (!Main::Form1->Timer1->Enabled())
                 return Act::Other;
-            tk::Application->CallHandler(Main::Form1->Timer1->OnTimer, Main::Form1->Timer1);
+            Tick();
             return Act::Tick;
         case 5:
             MoveClock();
@@ -233,7 +229,6 @@ protected:
     }
 
     std::mt19937_64 random;
-    int now = 12 * 3'600'000;
 };
 
 TEST_F(Monkey, RandomUseNeverLosesTheLogNorLeavesAFailedRunTicking) {

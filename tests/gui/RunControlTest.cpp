@@ -22,22 +22,12 @@ std::string Digits(double value, int significant) {
     return buffer;
 }
 
-class RunControl : public testing_support::WindowsTest {
+class RunControl : public testing_support::FakeClockTest {
 protected:
-    void SetUp() override {
-        WindowsTest::SetUp();
-        tk::SetClockSource([this] { return now; });
-    }
-    void TearDown() override {
-        tk::SetClockSource({});
-        WindowsTest::TearDown();
-    }
-
     void Start() { Main::Form1->Button1->Click(); }
-    // A tick as the timer delivers it, inside the program's handler boundary.
     void TickAt(int clock) {
         now = clock;
-        tk::Application->CallHandler(Main::Form1->Timer1->OnTimer, Main::Form1->Timer1);
+        Tick();
     }
     void PressAt(int clock) {
         now = clock;
@@ -48,8 +38,6 @@ protected:
     std::string Mm(const char* whole, const char* hundredths) const {
         return std::string(whole) + Sep() + hundredths + " mm";
     }
-
-    int now = TenOClock;
 };
 
 TEST_F(RunControl, TenStartsLogTheSameTenDiametersAfterEveryProgramStart) {
