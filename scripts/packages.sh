@@ -25,3 +25,5 @@ require_packages() {
 # the layout's Windows fonts are mapped to, are needed to run it.
 BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins fonts-liberation)
 TEST_PACKAGES=(libgtest-dev)
+# The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

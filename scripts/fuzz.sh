@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/) with clang, AddressSanitizer and UBSan, and gives each a
+# bounded run from its seed corpus in fuzz/corpus/. A crash, a broken promise, a sanitizer finding,
+# a leak or an input that hangs fails the run; libFuzzer keeps the input under build/fuzz/runs/.
+# FUZZ_SECONDS sets each target's time (default 20).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+require_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+seconds=${FUZZ_SECONDS:-20}
+cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKALVORN_BUILD_TESTS=OFF -DKALVORN_FUZZ=ON -DKALVORN_WERROR=ON >/dev/null
+cmake --build build/fuzz --target kalvorn_fuzzers -j "$(nproc)"
+
+passed=0
+failed=0
+for fuzzer in build/fuzz/fuzz/fuzz_*; do
+    name=${fuzzer##*/fuzz_}
+    seeds=fuzz/corpus/$name
+    [ -d "$seeds" ] || { echo "fuzz_$name has no seed corpus in $seeds" >&2; exit 1; }
+    run=build/fuzz/runs/$name
+    rm -rf "$run"
+    mkdir -p "$run/corpus"
+    # New inputs go to the run's own corpus; the committed seeds stay as they are. An input that
+    # takes more than 10 s counts as a hang.
+    if "$fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+        -artifact_prefix="$run/" "$run/corpus" "$seeds" >"$run/log" 2>&1; then
+        passed=$((passed + 1))
+        echo "fuzz_$name: $(grep -m1 '^Done' "$run/log")"
+    else
+        failed=$((failed + 1))
+        tail -n 40 "$run/log"
+        echo "fuzz_$name FAILED; the input is in $run/ (run $fuzzer FILE to reproduce)" >&2
+    fi
+done
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
