@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <limits>
+
 namespace tk {
 
 namespace {
@@ -99,6 +101,8 @@ void TLabel::Paint(QPainter& painter) const {
 
 TEdit::TEdit(TForm* form) : TWinControl(form) {
     edit_ = new QLineEdit(form->Widget());
+    // An edit holds whatever is typed or pasted: Qt would otherwise cut text at 32,767 characters.
+    edit_->setMaxLength(std::numeric_limits<int>::max());
     SetWidget(edit_);
 }
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <limits>
 
 namespace tk {
 
@@ -47,6 +48,7 @@ class SpinWidget : public QWidget {
 public:
     SpinWidget(QWidget* parent, TSpinEdit* owner) : QWidget(parent), owner_(owner) {
         edit_ = new QLineEdit(this);
+        edit_->setMaxLength(std::numeric_limits<int>::max()); // pasted text arrives whole
         up_ = new StepButton(this, Qt::UpArrow);
         down_ = new StepButton(this, Qt::DownArrow);
         up_->Step = [this] { PressStep(+1); };

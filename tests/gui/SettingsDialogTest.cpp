@@ -240,6 +240,23 @@ TEST_F(SettingsDialog, PasteIsNotFilteredAndTheTextReadsAsTheMinimum) {
     EXPECT_EQ(Data::Form2->SpinEdit1->Text(), "12x");
 }
 
+TEST_F(SettingsDialog, LongPastedTextArrivesWhole) {
+    StartUp();
+    OpenDialog();
+    const QString text = QString(40'000, QChar(u'7')) + QStringLiteral(".5");
+    QApplication::clipboard()->setText(text);
+    for (tk::TWinControl* control : {static_cast<tk::TWinControl*>(Data::Form2->Edit1),
+                                     static_cast<tk::TWinControl*>(Data::Form2->SpinEdit1)}) {
+        QWidget* field = control->FocusWidget();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(Data::Form2->Edit1->Text(), text.toStdString());
+    EXPECT_EQ(Data::Form2->SpinEdit1->Text(), text.toStdString());
+    EXPECT_EQ(Data::Form2->SpinEdit1->Value(), 10);
+}
+
 TEST_F(SettingsDialog, LeavingByTabOrOkBringsTheValueIntoRange) {
     StartUp();
     OpenDialog();
