@@ -11,6 +11,7 @@
 #include "Check.h"
 
 #include "FallModel.h"
+#include "RunState.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -60,19 +61,6 @@ template <typename Step> Fault FaultOf(Step&& step) {
 bool Same(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
-
-// The variables of the bench's run state that the model reads and stores into.
-struct RunState {
-    std::uint32_t Seed = 0;
-    double Radius = 0;
-    double BodyDensity = 0;
-    double LiquidDensity = 0;
-    double TableViscosity = 0;
-    double Viscosity = 0;
-    double Velocity = 0;
-    double BallLeft = 0;
-    double BallTop = 0;
-};
 
 std::uint32_t NextSeed(std::uint32_t seed) {
     return seed * 134775813u + 1u;

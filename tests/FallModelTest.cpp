@@ -3,6 +3,8 @@
 
 #include "FallModel.h"
 #include "NumberText.h"
+#include "RunState.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -21,28 +23,7 @@
 namespace {
 
 using namespace FallModel;
-
-// Rows of the tables below print as their names in the test output.
-template <typename Row>
-requires requires(const Row& row) {
-    row.name;
-}
-void PrintTo(const Row& row, std::ostream* out) {
-    *out << row.name;
-}
-
-// The caller's side of the model, as the main window's unit holds it.
-struct RunState {
-    std::uint32_t Seed = 0;
-    double Radius = 0;
-    double BodyDensity = 0;
-    double LiquidDensity = 0;
-    double TableViscosity = 0;
-    double Viscosity = 0;
-    double Velocity = 0;
-    double BallLeft = 0;
-    double BallTop = 0;
-};
+using table_rows::PrintTo;
 
 struct Settings {
     double diameter = 3.46; // mm

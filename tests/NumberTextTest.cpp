@@ -2,6 +2,7 @@
 // ball-diameter text.
 
 #include "NumberText.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@
 namespace {
 
 using namespace NumberText;
-
-// Rows of the tables below print as their names in the test output.
-template <typename Row>
-requires requires(const Row& row) {
-    row.name;
-}
-void PrintTo(const Row& row, std::ostream* out) {
-    *out << row.name;
-}
+using table_rows::PrintTo;
 
 // ---------------------------------------------------------------------------------------------
 // General format.
