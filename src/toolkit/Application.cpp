@@ -54,7 +54,11 @@ protected:
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) {
-    qtApp_ = std::make_unique<QApplication>(argc, argv);
+    if (argc > 0 && argv != nullptr && argv[0] != nullptr) {
+        qtArgv_[0] = argv[0];
+        qtArgc_ = 1;
+    }
+    qtApp_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
     Application = this;
     InstallFontSubstitutes();
     InstallAccessibility();

@@ -22,6 +22,8 @@ bool DisplayAvailable();
 
 class TApplication : public TObject {
 public:
+    // Only the program's name is taken from argv; no argument is read, and Qt gets none, so
+    // its own options (-style, -geometry, -title, -reverse, ...) have no effect.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -66,6 +68,10 @@ public:
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
 
+    // What Qt is given in place of the command line: the program's name and nothing else. Qt
+    // keeps referring to both for as long as it runs.
+    int qtArgc_ = 0;
+    char* qtArgv_[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> qtApp_;
     std::vector<std::unique_ptr<TForm>> ownedForms_;
     TForm* mainForm_ = nullptr;

@@ -4,6 +4,8 @@
 #include "Application.h"
 #include "Colors.h"
 #include "FormWidget.h"
+#include "KeyStrokes.h"
+#include "Typing.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
+#include <QTimer>
 
 #include <limits>
 
@@ -19,12 +23,33 @@ namespace tk {
 namespace {
 
 // Qt presses a button with Enter only when it is a default button; these windows have none,
-// yet Enter on a focused button must press it.
+// yet Enter on a focused button must press it. Its accelerator presses it at once: Qt would
+// animate the press for 100 ms first, and the handler's clock reading would come that late.
 class PushButton : public QPushButton {
 public:
-    using QPushButton::QPushButton;
+    explicit PushButton(QWidget* parent) : QPushButton(parent) {
+        pressedLook_.setSingleShot(true);
+        pressedLook_.setInterval(100);
+        QObject::connect(&pressedLook_, &QTimer::timeout, this, [this] { setDown(false); });
+    }
 
 protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            const auto* shortcut = static_cast<QShortcutEvent*>(event);
+            if (!shortcut->isAmbiguous() && shortcut->key() == this->shortcut()) {
+                click();
+                // The press shows afterwards, as long as Qt's own animation would have shown it.
+                if (isEnabled()) {
+                    setDown(true);
+                    pressedLook_.start();
+                }
+                return true;
+            }
+        }
+        return QPushButton::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
             event->modifiers() == Qt::NoModifier) {
@@ -32,6 +57,23 @@ protected:
             return;
         }
         QPushButton::keyPressEvent(event);
+    }
+
+private:
+    QTimer pressedLook_;
+};
+
+// Keys with Alt or the system key are accelerators: they type nothing into an edit or a memo.
+class AcceleratorKeysTypeNothing : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            EditTyping(KeyStrokeOf(*static_cast<QKeyEvent*>(event))) == TTyping::Drop)
+            return true;
+        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -103,6 +145,7 @@ TEdit::TEdit(TForm* form) : TWinControl(form) {
     edit_ = new QLineEdit(form->Widget());
     // An edit holds whatever is typed or pasted: Qt would otherwise cut text at 32,767 characters.
     edit_->setMaxLength(std::numeric_limits<int>::max());
+    edit_->installEventFilter(new AcceleratorKeysTypeNothing(edit_));
     SetWidget(edit_);
 }
 
@@ -124,6 +167,7 @@ TMemo::TMemo(TForm* form) : TWinControl(form) {
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The memo is a stop in its window's tab order, not a place to type tabs.
     memo_->setTabChangesFocus(true);
+    memo_->installEventFilter(new AcceleratorKeysTypeNothing(memo_));
     SetWidget(memo_);
 }
 

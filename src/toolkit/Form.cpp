@@ -403,6 +403,10 @@ void TForm::Show() {
             byOrder.front()->SetFocus();
     }
     widget_->show();
+    // A window the window manager minimized is still shown as far as Qt is concerned; showing
+    // the form brings it back from the task bar as well.
+    if (widget_->isMinimized())
+        widget_->setWindowState(widget_->windowState() & ~Qt::WindowMinimized);
     Activate();
 }
 

@@ -2,9 +2,12 @@
 
 #include "Application.h"
 #include "FormWidget.h"
+#include "KeyStrokes.h"
 #include "SpinText.h"
+#include "Typing.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -86,6 +89,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == edit_ && event->type() == QEvent::KeyPress)
             return FilterKey(*static_cast<QKeyEvent*>(event));
+        if (watched == edit_ && event->type() == QEvent::InputMethod)
+            FilterCommit(*static_cast<QInputMethodEvent*>(event));
         return QWidget::eventFilter(watched, event);
     }
 
@@ -96,7 +101,7 @@ private:
         owner_->StepBy(direction);
     }
 
-    bool FilterKey(const QKeyEvent& key) {
+    bool FilterKey(QKeyEvent& key) {
         switch (key.key()) {
         case Qt::Key_Up:
             owner_->StepBy(+1);
@@ -111,22 +116,29 @@ private:
         default:
             break;
         }
-        const QString text = key.text();
-        if (text.isEmpty())
-            return false; // navigation and editing keys
-        if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false; // shortcuts such as the clipboard's, not typed characters
-        const QString separator = QString::fromStdString(DecimalSeparator());
-        for (const QChar c : text) {
-            const bool control = c.unicode() < 0x20 || c.unicode() == 0x7F;
-            const bool accepted = control || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' ||
-                                  QString(c) == separator;
-            if (!accepted) {
-                Beep();
-                return true;
-            }
+        switch (NumberFieldTyping(KeyStrokeOf(key), DecimalSeparator())) {
+        case TTyping::Pass:
+            return false;
+        case TTyping::Refuse:
+            Beep();
+            return true;
+        case TTyping::Drop:
+            return true;
+        case TTyping::Shortcut:
+            SendAsShortcut(edit_, key);
+            return true;
         }
-        return false; // typed digits, signs and the separator; clipboard shortcuts
+        return true;
+    }
+
+    // Dead keys, compose sequences and input methods commit their text here, past the key
+    // presses: the same filter applies. Any preedit text stays; it is not the field's text.
+    void FilterCommit(QInputMethodEvent& commit) {
+        const QString text = commit.commitString();
+        if (text.isEmpty() || NumberFieldAccepts(text.toStdString(), DecimalSeparator()))
+            return;
+        Beep();
+        commit.setCommitString(QString());
     }
 
     TSpinEdit* owner_;

@@ -17,4 +17,9 @@ std::int32_t BringIntoRange(std::int64_t value, std::int32_t minValue, std::int3
 // Plain decimal: "-" before a negative number, no "+", no leading zeros.
 std::string WholeNumberText(std::int32_t value);
 
+// The typing filter, for typed or input-method text (UTF-8): true when every character is a
+// digit, "+", "-", the decimal separator of the user's regional settings, or a control
+// character other than Enter. Pasted text does not pass through here.
+bool NumberFieldAccepts(std::string_view typed, std::string_view decimalSeparator);
+
 } // namespace tk

@@ -298,6 +298,27 @@ TEST_F(BenchWindow, AltNOpensTheDialogAtItsPlaceAndAgainOnlyBringsItForward) {
     EXPECT_EQ(QApplication::topLevelWidgets().count(W(Data::Form2)), 1);
 }
 
+TEST_F(BenchWindow, TheSettingsButtonBringsAMinimizedDialogBackAndActivatesIt) {
+    StartUp();
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Alt+N", [] { QTest::keyClick(W(Main::Form1), Qt::Key_N, Qt::AltModifier); }},
+        {"click", [] { QTest::mouseClick(Main::Form1->Button2->Widget(), Qt::LeftButton); }},
+    };
+    for (const auto& [name, press] : ways) {
+        OpenDialog();
+        // As the window manager minimizes it: Qt still counts the window as shown.
+        W(Data::Form2)->setWindowState(Qt::WindowMinimized);
+        Main::Form1->Activate();
+        ASSERT_TRUE(WaitFor([] { return W(Main::Form1)->isActiveWindow(); })) << name;
+        ASSERT_TRUE(W(Data::Form2)->isMinimized()) << name;
+        press();
+        EXPECT_TRUE(WaitFor([] {
+            return !W(Data::Form2)->isMinimized() && W(Data::Form2)->isActiveWindow();
+        })) << name;
+        EXPECT_TRUE(Data::Form2->Visible()) << name;
+    }
+}
+
 TEST_F(BenchWindow, ActivationRedrawsTheMarksOnlyWhenAnotherFormOfTheProgramWasActive) {
     StartUp();
     OpenDialog();

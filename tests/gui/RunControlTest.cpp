@@ -6,11 +6,15 @@
 #include "toolkit/Clock.h"
 #include "toolkit/Timer.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QLocale>
 
 #include <cstdio>
 #include <cstdlib>
+
+using testing_support::W;
+using testing_support::WaitFor;
 
 namespace {
 
@@ -69,6 +73,49 @@ TEST_F(RunControl, FirstStartDrawsTheBallAndPlacesItAtTheTop) {
     EXPECT_EQ(Main::Form1->Shape3->Left(), 170);
     EXPECT_EQ(Main::Form1->Shape3->Top(), 40);
     EXPECT_EQ(Main::MarkCount, 0);
+}
+
+// An accelerator or a key on the focused button runs the handler while the key is pressed:
+// the fall starts at the clock reading of the press, not after an animated click.
+TEST_F(RunControl, KeysPressTheButtonAtOnce) {
+    StartUp();
+    struct Case {
+        const char* name;
+        std::function<void()> press;
+    };
+    const std::vector<Case> cases = {
+        {"Alt+S", [] { QTest::keyClick(W(Main::Form1), Qt::Key_S, Qt::AltModifier); }},
+        {"Enter on Start",
+         [] {
+             Main::Form1->Button1->SetFocus();
+             QTest::keyClick(Main::Form1->Button1->Widget(), Qt::Key_Return);
+         }},
+        {"Space on Start",
+         [] {
+             Main::Form1->Button1->SetFocus();
+             QTest::keyClick(Main::Form1->Button1->Widget(), Qt::Key_Space);
+         }},
+    };
+    int lines = 1;
+    for (const Case& c : cases) {
+        now += 1000;
+        const int pressedAt = now;
+        c.press();
+        now += 60; // the clock moves on; the handler must already have read it
+        EXPECT_EQ(Main::StartTime, pressedAt / 86'400'000.0) << c.name;
+        ++lines;
+        EXPECT_EQ(QString::fromStdString(Main::Form1->Memo1->Text()).count('\n') + 1, lines)
+            << c.name;
+    }
+    // The pressed look may follow the handler; it does not stay.
+    auto* start = qobject_cast<QAbstractButton*>(Main::Form1->Button1->Widget());
+    QTest::keyClick(W(Main::Form1), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(start->isDown());
+    EXPECT_TRUE(WaitFor([start] { return !start->isDown(); }));
+    // Alt+N shows the dialog at once as well.
+    QTest::keyClick(W(Main::Form1), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(Data::Form2->Visible());
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(RunControl, TicksPlaceTheBallFromTheClockAndStopJustPastTheThreshold) {

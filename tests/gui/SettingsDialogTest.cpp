@@ -5,6 +5,7 @@
 #include "toolkit/SpinText.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -56,6 +57,40 @@ TEST(NumberFieldText, RangeAndPlainDecimalText) {
     EXPECT_EQ(tk::WholeNumberText(-42), "-42");
     EXPECT_EQ(tk::WholeNumberText(7), "7");
     EXPECT_EQ(tk::WholeNumberText(std::numeric_limits<std::int32_t>::min()), "-2147483648");
+}
+
+TEST(NumberFieldText, TypingFilterTakesDigitsSignsTheSeparatorAndControlCharacters) {
+    struct Case {
+        const char* typed;
+        const char* separator;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"0123456789", ".", true},
+        {"+-", ".", true},
+        {".", ".", true},
+        {",", ",", true},
+        {",", ".", false},
+        {".", ",", false},
+        {"\x08", ".", true},             // Backspace
+        {"\x03\x16\x18\x1a", ".", true}, // Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z
+        {"\r", ".", false},              // Enter
+        {"\n", ".", true},
+        {" ", ".", false},
+        {"x", ".", false},
+        {"1x", ".", false},
+        {"\xc3\xa9", ".", false},       // é
+        {"\xef\xbc\x91", ".", false},   // full-width 1
+        {"\xd9\xab", "\xd9\xab", true}, // the Arabic decimal separator
+        {"1\xd9\xab"
+         "5",
+         "\xd9\xab", true},
+        {"\xd9", "\xd9\xab", false}, // half of it
+        {"", ".", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tk::NumberFieldAccepts(c.typed, c.separator), c.accepted)
+            << '"' << c.typed << "\" with \"" << c.separator << '"';
 }
 
 class SettingsDialog : public testing_support::WindowsTest {
@@ -222,6 +257,129 @@ TEST_F(SettingsDialog, TypingAcceptsDigitsSignsAndTheSeparatorAndBeepsAtTheRest)
     EXPECT_EQ(Data::Form2->SpinEdit3->Text(), "12" + tk::DecimalSeparator() + "5");
     EXPECT_EQ(Data::Form2->SpinEdit3->Value(), 100);
     EXPECT_EQ(beeps, before);
+}
+
+// A key press as the window system delivers it: the key, the text it produces (X11 gives the
+// control character for Ctrl+letter; AltGr comes as the group switch, not as Alt) and the
+// modifiers held.
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    QString text;
+    Qt::KeyboardModifiers modifiers;
+    bool beeps;
+};
+
+std::vector<tk::TSpinEdit*> NumberFields() {
+    return {Data::Form2->SpinEdit1, Data::Form2->SpinEdit5, Data::Form2->SpinEdit2,
+            Data::Form2->SpinEdit3, Data::Form2->SpinEdit4};
+}
+
+TEST_F(SettingsDialog, NoModifiedKeyTypesIntoANumberFieldAndRefusedOnesBeep) {
+    StartUp();
+    OpenDialog();
+    const std::vector<KeyCase> cases = {
+        // Keys with Alt or the system key are accelerators: refused, whatever their text.
+        {"Alt+X", Qt::Key_X, "x", Qt::AltModifier, true},
+        {"Super+X", Qt::Key_X, "x", Qt::MetaModifier, true},
+        {"Alt+Shift+Y", Qt::Key_Y, "Y", Qt::AltModifier | Qt::ShiftModifier, true},
+        {"Alt+S, the bench's Start", Qt::Key_S, "s", Qt::AltModifier, true},
+        {"Alt+N, the bench's settings", Qt::Key_N, "n", Qt::AltModifier, true},
+        {"Alt+1", Qt::Key_1, "1", Qt::AltModifier, true},
+        {"Alt+minus", Qt::Key_Minus, "-", Qt::AltModifier, true},
+        {"Ctrl+Alt+7", Qt::Key_7, "7", Qt::ControlModifier | Qt::AltModifier, true},
+        {"Alt+Enter", Qt::Key_Return, "\r", Qt::AltModifier, true},
+        {"AltGr+V", Qt::Key_At, "@", Qt::GroupSwitchModifier, true},
+        {"Ctrl+M, Enter's character", Qt::Key_M, "\r", Qt::ControlModifier, true},
+        // Keys with Ctrl are shortcuts: their text is never typed, and there is nothing to refuse.
+        {"Ctrl+semicolon", Qt::Key_Semicolon, ";", Qt::ControlModifier, false},
+        {"Ctrl+Shift+1", Qt::Key_1, "1", Qt::ControlModifier | Qt::ShiftModifier, false},
+        {"Ctrl+keypad 5", Qt::Key_5, "5", Qt::ControlModifier | Qt::KeypadModifier, false},
+        {"Ctrl+keypad *", Qt::Key_Asterisk, "*", Qt::ControlModifier | Qt::KeypadModifier, false},
+        // Keys without text, and editing keys, do what they always did.
+        {"Alt+Home", Qt::Key_Home, "", Qt::AltModifier, false},
+        {"Ctrl+Q", Qt::Key_Q, QString(QChar(0x11)), Qt::ControlModifier, false},
+    };
+    for (tk::TSpinEdit* spin : NumberFields()) {
+        QLineEdit* field = Field(spin);
+        for (const KeyCase& c : cases) {
+            spin->SetText("40");
+            field->setFocus();
+            field->end(false);
+            const int before = beeps;
+            QTest::sendKeyEvent(QTest::Click, field, c.key, c.text, c.modifiers);
+            EXPECT_EQ(spin->Text(), "40") << c.name;
+            EXPECT_EQ(beeps, before + (c.beeps ? 1 : 0)) << c.name;
+        }
+    }
+}
+
+TEST_F(SettingsDialog, ComposedAndInputMethodTextGoesThroughTheFilter) {
+    StartUp();
+    OpenDialog();
+    struct Commit {
+        const char* name;
+        QString text;
+        int replaceFrom, replaceLength;
+        std::string result;
+        bool beeps;
+    };
+    const QString separator = QString::fromStdString(tk::DecimalSeparator());
+    const QString otherMark =
+        separator == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
+    const std::vector<Commit> cases = {
+        {"dead acute, then e", QStringLiteral("é"), 0, 0, "40", true},
+        {"compose, o, c", QStringLiteral("©"), 0, 0, "40", true},
+        {"full-width digit", QStringLiteral("１"), 0, 0, "40", true},
+        {"digit and letter", QStringLiteral("5x"), 0, 0, "40", true},
+        {"letter over the whole text", QStringLiteral("x"), -2, 2, "40", true},
+        {"digits", QStringLiteral("55"), 0, 0, "4055", false},
+        {"sign and separator", "-" + separator, 0, 0, "40-" + tk::DecimalSeparator(), false},
+        {"the decimal mark that is not the separator", otherMark, 0, 0, "40", true},
+        {"digit over the whole text", QStringLiteral("7"), -2, 2, "7", false},
+    };
+    for (tk::TSpinEdit* spin : NumberFields()) {
+        QLineEdit* field = Field(spin);
+        for (const Commit& c : cases) {
+            spin->SetText("40");
+            field->setFocus();
+            field->end(false);
+            const int before = beeps;
+            QInputMethodEvent commit;
+            commit.setCommitString(c.text, c.replaceFrom, c.replaceLength);
+            QApplication::sendEvent(field, &commit);
+            EXPECT_EQ(spin->Text(), c.result) << c.name;
+            EXPECT_EQ(beeps, before + (c.beeps ? 1 : 0)) << c.name;
+        }
+    }
+}
+
+TEST_F(SettingsDialog, EditingShortcutsWorkInANumberField) {
+    StartUp();
+    OpenDialog();
+    QLineEdit* field = Field(Data::Form2->SpinEdit3);
+    field->setFocus();
+    // The control characters X11 attaches to Ctrl+letter; Ctrl+V as the test library sends it,
+    // with the plain letter, must paste just the same.
+    auto ctrl = [&](Qt::Key key, char letter) {
+        QTest::sendKeyEvent(QTest::Click, field, key, QString(QChar(letter - 'a' + 1)),
+                            Qt::ControlModifier);
+    };
+    ctrl(Qt::Key_A, 'a');
+    ctrl(Qt::Key_C, 'c');
+    EXPECT_EQ(QApplication::clipboard()->text(), "1260");
+    QApplication::clipboard()->setText("12x");
+    ctrl(Qt::Key_V, 'v');
+    EXPECT_EQ(Data::Form2->SpinEdit3->Text(), "12x");
+    ctrl(Qt::Key_Z, 'z');
+    EXPECT_EQ(Data::Form2->SpinEdit3->Text(), "1260");
+    ctrl(Qt::Key_A, 'a');
+    ctrl(Qt::Key_X, 'x');
+    EXPECT_EQ(Data::Form2->SpinEdit3->Text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "1260");
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+    EXPECT_EQ(Data::Form2->SpinEdit3->Text(), "1260");
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(SettingsDialog, PasteIsNotFilteredAndTheTextReadsAsTheMinimum) {

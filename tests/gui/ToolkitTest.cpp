@@ -8,11 +8,14 @@
 #include "toolkit/Colors.h"
 #include "toolkit/Timer.h"
 
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -103,6 +106,96 @@ TEST_F(HandlerBoundary, EnablingAnEnabledTimerKeepsItsRhythm) {
     const std::size_t count = ticks.size();
     QTest::qWait(250);
     EXPECT_EQ(ticks.size(), count);
+}
+
+class AcceleratorKeys : public testing_support::WindowsTest {};
+
+// Keys with Alt (or the system key) type nothing into an edit of either window; AltGr is how
+// many layouts type "@" or "{", and it types as before.
+TEST_F(AcceleratorKeys, TypeNothingIntoAnyEditWhileAltGrAndPlainKeysType) {
+    StartUp();
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+        const char* typed;
+    };
+    const std::vector<Key> keys = {
+        {"Alt+X", Qt::Key_X, "x", Qt::AltModifier, ""},
+        {"Alt+Shift+Y", Qt::Key_Y, "Y", Qt::AltModifier | Qt::ShiftModifier, ""},
+        {"Super+X", Qt::Key_X, "x", Qt::MetaModifier, ""},
+        {"Ctrl+Alt+7", Qt::Key_7, "7", Qt::ControlModifier | Qt::AltModifier, ""},
+        {"Alt+Enter", Qt::Key_Return, "\r", Qt::AltModifier, ""},
+        {"AltGr+V", Qt::Key_At, "@", Qt::GroupSwitchModifier, "@"},
+        {"AltGr+Shift+B", Qt::Key_BraceLeft, "{", Qt::GroupSwitchModifier | Qt::ShiftModifier, "{"},
+        {"Shift+E", Qt::Key_E, "E", Qt::ShiftModifier, "E"},
+        {"2", Qt::Key_2, "2", Qt::NoModifier, "2"},
+    };
+    struct Edit {
+        const char* name;
+        tk::TForm* form;
+        tk::TWinControl* control;
+        std::function<std::string()> text;
+    };
+    const std::vector<Edit> edits = {
+        {"diameter", Data::Form2, Data::Form2->Edit1, [] { return Data::Form2->Edit1->Text(); }},
+        {"log", Main::Form1, Main::Form1->Memo1, [] { return Main::Form1->Memo1->Text(); }},
+    };
+    for (const Edit& edit : edits) {
+        edit.form->Show();
+        ASSERT_TRUE(WaitFor([&] { return testing_support::W(edit.form)->isActiveWindow(); }));
+        QWidget* widget = edit.control->FocusWidget();
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_End);
+        std::string expected = edit.text();
+        for (const Key& k : keys) {
+            QTest::sendKeyEvent(QTest::Click, widget, k.key, k.text, k.modifiers);
+            expected += k.typed;
+            EXPECT_EQ(edit.text(), expected) << edit.name << ": " << k.name;
+        }
+    }
+    // The bench's accelerators, pressed in the dialog's diameter field, type nothing either.
+    Data::Form2->Show();
+    ASSERT_TRUE(WaitFor([] { return testing_support::W(Data::Form2)->isActiveWindow(); }));
+    Data::Form2->Edit1->SetText("3.46");
+    Data::Form2->Edit1->SetFocus();
+    QTest::keyClick(Data::Form2->Edit1->FocusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(Data::Form2->Edit1->FocusWidget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(Data::Form2->Edit1->Text(), "3.46");
+    EXPECT_TRUE(Main::Form1->Memo1->Text().find("mm") == std::string::npos); // no Start either
+    EXPECT_EQ(beeps, 0);
+}
+
+// Run by ctest a second time with Qt's own command-line options after the test's: the program
+// reads no argument and the toolkit gives Qt none, so nothing changes.
+class CommandLine : public testing_support::WindowsTest {
+protected:
+    static QStringList ProcessArguments() {
+        QFile file(QStringLiteral("/proc/self/cmdline"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList arguments;
+        for (const QByteArray& argument : file.readAll().split('\0'))
+            arguments << QString::fromLocal8Bit(argument);
+        return arguments;
+    }
+};
+
+TEST_F(CommandLine, QtOptionsChangeNothing) {
+    const QStringList given = ProcessArguments();
+    if (!given.contains(QStringLiteral("-reverse")))
+        GTEST_SKIP() << "run without Qt's options";
+    ASSERT_TRUE(given.contains(QStringLiteral("-platform")));
+    EXPECT_EQ(QCoreApplication::arguments().size(), 1);
+    EXPECT_EQ(QGuiApplication::platformName().toStdString(), "offscreen");
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(QApplication::style()->name().toStdString(), "fusion");
+    StartUp();
+    EXPECT_EQ(Main::Form1->Caption(), "Kalvorn");
+    EXPECT_EQ(testing_support::W(Main::Form1)->windowHandle()->title().toStdString(), "Kalvorn");
+    EXPECT_EQ(testing_support::W(Main::Form1)->frameGeometry(), QRect(208, 120, 270, 600));
+    EXPECT_EQ(testing_support::W(Main::Form1)->layoutDirection(), Qt::LeftToRight);
 }
 
 TEST(Clock, ReplaceableSourceGivesTheTimeOfDayAsAFractionOfADay) {
