@@ -54,10 +54,9 @@ protected:
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) {
-    if (argc > 0 && argv != nullptr && argv[0] != nullptr) {
-        qtArgv_[0] = argv[0];
-        qtArgc_ = 1;
-    }
+    // Qt needs one string at least, even when the program was started with an empty argv.
+    static char noName[] = "";
+    qtArgv_[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : noName;
     qtApp_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
     Application = this;
     InstallFontSubstitutes();

@@ -70,7 +70,7 @@ private:
 
     // What Qt is given in place of the command line: the program's name and nothing else. Qt
     // keeps referring to both for as long as it runs.
-    int qtArgc_ = 0;
+    int qtArgc_ = 1;
     char* qtArgv_[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> qtApp_;
     std::vector<std::unique_ptr<TForm>> ownedForms_;
