@@ -50,8 +50,8 @@ std::string WholeNumberText(std::int32_t value) {
 bool NumberFieldAccepts(std::string_view typed, std::string_view decimalSeparator) {
     std::size_t i = 0;
     while (i < typed.size()) {
-        const auto c = static_cast<unsigned char>(typed[i]);
-        const bool control = (c < 0x20 && c != '\r') || c == 0x7F;
+        const char c = typed[i];
+        const bool control = IsControlCharacter(c) && c != '\r';
         if (control || (c >= '0' && c <= '9') || c == '+' || c == '-') {
             ++i;
         } else if (!decimalSeparator.empty() && typed.substr(i).starts_with(decimalSeparator)) {

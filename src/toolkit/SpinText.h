@@ -17,6 +17,13 @@ std::int32_t BringIntoRange(std::int64_t value, std::int32_t minValue, std::int3
 // Plain decimal: "-" before a negative number, no "+", no leading zeros.
 std::string WholeNumberText(std::int32_t value);
 
+// Backspace, Tab, Escape, Delete and the characters of Ctrl+letter: they edit or move, and
+// insert nothing printable. Enter ("\r") is one of them too; callers that refuse it say so.
+constexpr bool IsControlCharacter(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < 0x20 || code == 0x7F;
+}
+
 // The typing filter, for typed or input-method text (UTF-8): true when every character is a
 // digit, "+", "-", the decimal separator of the user's regional settings, or a control
 // character other than Enter. Pasted text does not pass through here.

@@ -8,16 +8,11 @@ namespace tk {
 
 namespace {
 
-bool IsControl(char c) {
-    const auto code = static_cast<unsigned char>(c);
-    return code < 0x20 || code == 0x7F;
-}
-
 // Backspace, Escape, Tab and the control characters of Ctrl+letter edit or move; they insert
 // nothing. A line break is text.
 bool OnlyEditingCharacters(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
-                       [](char c) { return IsControl(c) && c != '\r' && c != '\n'; });
+                       [](char c) { return IsControlCharacter(c) && c != '\r' && c != '\n'; });
 }
 
 } // namespace
@@ -34,7 +29,7 @@ TTyping NumberFieldTyping(const TKeyStroke& key, std::string_view decimalSeparat
     // Enter is refused however it is typed (Ctrl+M gives the same character).
     if (key.Text.find('\r') != std::string::npos)
         return TTyping::Refuse;
-    if (std::all_of(key.Text.begin(), key.Text.end(), IsControl))
+    if (std::all_of(key.Text.begin(), key.Text.end(), IsControlCharacter))
         return TTyping::Pass;
     if (key.Accelerator)
         return TTyping::Refuse;
