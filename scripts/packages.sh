@@ -28,3 +28,6 @@ BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 fo
 TEST_PACKAGES=(libgtest-dev)
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The Debian package: its build (debhelper runs `file` on what it strips), its checks, and the
+# throw-away Debian root it is installed and tested in.
+PACKAGE_PACKAGES=(debhelper dpkg-dev file lintian desktop-file-utils appstream mmdebstrap)
