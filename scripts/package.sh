@@ -1,30 +1,113 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks what it installs: the programs, a valid menu entry, the
-# icon and a valid AppStream description.
+# Builds the Debian package as Debian builds it, from debian/ with dpkg-buildpackage and debhelper,
+# and checks it: lintian with no error and no warning, the menu entry and the AppStream
+# description, then the package installed in a throw-away Debian 12 root and its autopkgtest
+# checks run there (scripts/installed-test.sh).
+#
+# The build runs in a copy of the source tree under build/deb/, so that neither the checkout nor
+# the folder above it collects build files; the .deb files that this build's .changes file lists,
+# and only those, end up in build/package/. The test suite is left out of the package build
+# (nocheck): scripts/test.sh runs it.
+#
+# Usage: scripts/package.sh [--no-install-test]
+#   --no-install-test  stop after the checks of the built files (no throw-away root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-require_packages "${BUILD_PACKAGES[@]}" desktop-file-utils appstream
 
-cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DKALVORN_BUILD_TESTS=OFF >/dev/null
-cmake --build build/package -j "$(nproc)" >/dev/null
-(cd build/package && cpack -G DEB >/dev/null)
-deb=$(ls build/package/kalvorn_*.deb)
-echo "Built $deb"
+install_test=yes
+for argument in "$@"; do
+    case "$argument" in
+    --no-install-test) install_test=no ;;
+    *)
+        echo "Usage: scripts/package.sh [--no-install-test]" >&2
+        exit 2
+        ;;
+    esac
+done
+
+require_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+
+step_started=$SECONDS
+step_done() {
+    echo "== $1 took $((SECONDS - step_started)) s"
+    step_started=$SECONDS
+}
+
+version=$(dpkg-parsechangelog -S Version)
+arch=$(dpkg-architecture -q DEB_HOST_ARCH)
+work=build/deb
+source_dir=$work/kalvorn-$version
+rm -rf "$work" build/package
+mkdir -p "$source_dir" build/package
+# The tree as it stands, without what .gitignore leaves out (build folders, in-place package
+# builds); outside a git checkout, without the build folders.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+        tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$source_dir"
+else
+    tar --exclude=./.git --exclude='./build*' --exclude=./out --exclude='./obj-*' -cf - . |
+        tar -xf - -C "$source_dir"
+fi
+# The source package too, for lintian's checks of debian/ itself.
+if ! (cd "$work" && dpkg-source -b "kalvorn-$version") >"$work/source.log" 2>&1; then
+    cat "$work/source.log" >&2
+    exit 1
+fi
+
+echo "Building kalvorn $version for $arch (log: $work/build.log) ..."
+if ! (cd "$source_dir" && DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+    dpkg-buildpackage -us -uc -b -Pnocheck -j"$(nproc)") >"$work/build.log" 2>&1; then
+    tail -n 60 "$work/build.log" >&2
+    echo "dpkg-buildpackage failed; the whole log is $work/build.log" >&2
+    exit 1
+fi
+step_done "Package build"
+
+# This build's files, as its .changes file lists them: an older build's or another version's
+# .deb can never be picked up.
+changes=$work/kalvorn_${version}_${arch}.changes
+mapfile -t debs < <(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* \([^ ]*\.deb\)$/\1/p' \
+    "$changes")
+package=kalvorn_${version}_${arch}.deb
+if [[ " ${debs[*]} " != *" $package "* || " ${debs[*]} " != *" kalvorn-dbgsym_${version}_${arch}.deb "* ]]; then
+    echo "$changes lists ${debs[*]:-nothing}, not $package and its debug symbols" >&2
+    exit 1
+fi
+for deb in "${debs[@]}"; do
+    cp "$work/$deb" build/package/
+    echo "Built build/package/$deb"
+done
+dpkg-deb -f "build/package/$package" Package Version Depends
+
+# Every tag shows, info and pedantic included; an error or a warning fails the build. The source
+# package goes along for the checks of debian/ (copyright, control, tests).
+lintian --fail-on error,warning --display-info --pedantic "$work/kalvorn_$version.dsc" \
+    "${debs[@]/#/build/package/}"
+echo "lintian: no error and no warning."
+step_done "lintian"
 
 contents=$(mktemp -d)
 trap 'rm -rf "$contents"' EXIT
-dpkg-deb -x "$deb" "$contents"
+dpkg-deb -x "build/package/$package" "$contents"
 for file in usr/bin/Kalvorn usr/bin/kalvorn-key \
-            usr/share/applications/org.kalvorn.Kalvorn.desktop \
-            usr/share/icons/hicolor/scalable/apps/org.kalvorn.Kalvorn.svg \
-            usr/share/metainfo/org.kalvorn.Kalvorn.metainfo.xml; do
+    usr/share/man/man1/Kalvorn.1.gz usr/share/man/man1/kalvorn-key.1.gz \
+    usr/share/applications/org.kalvorn.Kalvorn.desktop \
+    usr/share/icons/hicolor/scalable/apps/org.kalvorn.Kalvorn.svg \
+    usr/share/metainfo/org.kalvorn.Kalvorn.metainfo.xml \
+    usr/share/doc/kalvorn/copyright; do
     if [ ! -e "$contents/$file" ]; then
         echo "The package lacks /$file" >&2
         exit 1
     fi
 done
 desktop-file-validate "$contents/usr/share/applications/org.kalvorn.Kalvorn.desktop"
-appstreamcli validate --no-net "$contents/usr/share/metainfo/org.kalvorn.Kalvorn.metainfo.xml"
-dpkg-deb -f "$deb" Package Version Depends
+appstreamcli validate --no-net --strict \
+    "$contents/usr/share/metainfo/org.kalvorn.Kalvorn.metainfo.xml"
 echo "Package contents check passed."
+step_done "Contents check"
+
+if [ "$install_test" = yes ]; then
+    bash scripts/installed-test.sh "build/package/$package"
+    step_done "Installed-package test"
+fi

@@ -21,9 +21,13 @@ require_packages() {
     apt-get install -y -q "${missing[@]}" >/dev/null
 }
 
-# What building the program needs; Qt's platform plugins and the Liberation fonts, whose metrics
-# the layout's Windows fonts are mapped to, are needed to run it.
-BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins fonts-liberation)
+# What building the program needs; Qt's platform plugins, its SVG plugin for the window icon and
+# the Liberation fonts, whose metrics the layout's Windows fonts are mapped to, are needed to run
+# it.
+BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-liberation)
 TEST_PACKAGES=(libgtest-dev)
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The Debian package: its build (debhelper runs `file` on what it strips), its checks, and the
+# throw-away Debian root it is installed and tested in.
+PACKAGE_PACKAGES=(debhelper dpkg-dev file lintian desktop-file-utils appstream mmdebstrap)

@@ -1,5 +1,6 @@
-// Start-up: the bench window first, so that it becomes the main window, then the settings
-// dialog, hidden, then the event loop until the bench closes.
+// Start-up: the windows tied to the program's menu entry, the bench window first, so that it
+// becomes the main window, then the settings dialog, hidden, then the event loop until the bench
+// closes.
 
 #include "Data.h"
 #include "Main.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     }
     tk::TApplication application(argc, argv);
     tk::Application->Initialize();
+    tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn");
     tk::Application->CreateForm(Main::Form1);
     tk::Application->CreateForm(Data::Form2);
     return tk::Application->Run();

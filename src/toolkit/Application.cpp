@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 
@@ -75,6 +76,15 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {}
+
+void TApplication::SetDesktopEntry(const std::string& name) {
+    const QString entry = QString::fromStdString(name);
+    QGuiApplication::setDesktopFileName(entry);
+    // The installed icon is an SVG in the hicolor theme: Qt reads the theme's index and draws the
+    // icon with its SVG icon engine, a plugin. Where the theme holds no such icon, as for a
+    // program run from its build folder, Qt's default icon stays.
+    QApplication::setWindowIcon(QIcon::fromTheme(entry));
+}
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
     ownedForms_.push_back(std::move(form));

@@ -28,6 +28,12 @@ public:
     ~TApplication() override;
 
     void Initialize();
+    // Ties the program's windows to its desktop entry, given by the entry's file name without
+    // ".desktop": Wayland compositors learn the entry from the windows, and the windows take the
+    // icon of that name from the icon theme, as the menu entry does. (X11 docks match windows by
+    // their class, the program file's name, which the entry gives as StartupWMClass.) Call it
+    // before the forms are created.
+    void SetDesktopEntry(const std::string& name);
     // The first form created becomes the main form.
     template <class F> void CreateForm(F*& reference) {
         auto form = std::make_unique<F>();
