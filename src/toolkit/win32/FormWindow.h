@@ -1,0 +1,132 @@
+#pragma once
+// A form's top-level window: fixed frame, outer position and size as the layout gives them,
+// scaled from 96 dpi to the monitor's. It paints its background and hands the painting of the
+// graphic parts to its host; child controls (BUTTON, EDIT, ...) lie above them, clipped out.
+// Strokes go straight onto the window and are not kept: the window's own repaints remove them.
+//
+// The host learns of activation, closing, hiding and a change of the regional settings through
+// FormHost; each call runs inside the handler boundary, so no exception reaches the system.
+
+#include "Handles.h"
+
+#include "toolkit/Types.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace tk::win32 {
+
+class FormHost {
+public:
+    // Paints the graphic parts that meet area (device pixels) in creation order; the
+    // background is already there.
+    virtual void PaintGraphics(HDC dc, const RECT& area) = 0;
+    // The window became the active one; true when the form's activation handler is due.
+    virtual bool Activated() = 0;
+    // Runs the form's activation handler: at once, or for the first activation of the window
+    // once it has painted and stopped moving.
+    virtual void RunActivation() = 0;
+    // The close box, Alt+F4 or the system menu.
+    virtual void CloseRequested() = 0;
+    // The window was hidden by the program (not minimized).
+    virtual void Hidden() = 0;
+    virtual void RegionalSettingsChanged() = 0;
+    // The window moved to a monitor of another dpi: fonts and children are laid out anew.
+    virtual void DpiChanged() = 0;
+
+protected:
+    virtual ~FormHost() = default;
+};
+
+enum class FrameStyle {
+    Single, // fixed size, system menu, minimize and close buttons
+    Dialog, // fixed size, close button only
+};
+
+class FormWindow {
+public:
+    FormWindow(FormHost& host, FrameStyle style);
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+    ~FormWindow();
+
+    HWND Handle() const { return window_.Get(); }
+    static bool IsForm(HWND window);
+
+    void SetFrameStyle(FrameStyle style);
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+
+    // Layout units: pixels at 96 dpi.
+    void SetPosition(int left, int top);
+    void SetOuterSize(int width, int height);
+    void SetClientSize(int width, int height);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    UINT Dpi() const { return dpi_; }
+    int Scale(int value) const;
+    RECT Scale(const RECT& layout) const;
+
+    void SetBackground(TColor color);
+    TColor Background() const { return background_; }
+
+    // The first show puts the focus on first, when given.
+    void Show(HWND first = nullptr);
+    void Hide();
+    bool Visible() const;
+    void Activate();
+
+    // A repaint for the window's own reasons (layout units): strokes there are lost.
+    void Invalidate(const RECT& layout);
+    // Paints whatever is pending at once, before the caller goes on.
+    void RepaintPending();
+    void Stroke(POINT from, POINT to, TColor color);
+
+    // Child controls. Each gets an id of its own, none of them IDOK or IDCANCEL, which the
+    // dialog manager sends for Enter and Escape.
+    HWND CreateChild(const wchar_t* windowClass, const std::wstring& text, DWORD style,
+                     DWORD exStyle, const RECT& layout);
+    void MoveChild(HWND child, const RECT& layout);
+    void OnCommand(HWND child, std::function<void(WORD code)> handler);
+    void ForgetChild(HWND child);
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void OnPaint();
+    void OnActivate(UINT state, bool minimized);
+    void OnSetFocus();
+    void OnClose();
+    void OnShowWindow(bool shown, UINT status);
+    void OnSettingChange(const wchar_t* section);
+    void OnCommand(WORD id, WORD code, HWND control);
+    void OnTimer(UINT_PTR id);
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    void OnMovedOrSized();
+
+    void ApplyFrame(bool keepClientSize);
+    void RestartSettling();
+
+    FormHost& host_;
+    UniqueWindow window_;
+    FrameStyle style_;
+    UINT dpi_ = 96;
+    TColor background_ = clBtnFace;
+    POINT position_{0, 0};
+    SIZE outer_{0, 0};
+    bool clientSizeGiven_ = false;
+    SIZE client_{0, 0};
+    bool shownBefore_ = false;
+    HWND lastFocus_ = nullptr;
+    // Start-up: the first activation waits until the window has painted and been quiet for a
+    // moment, so that what its handler draws is not painted over by the window's first paints.
+    bool painted_ = false;
+    bool settled_ = false;
+    bool activationPending_ = false;
+    WORD nextId_ = 100;
+    std::map<HWND, std::function<void(WORD)>> commands_;
+};
+
+} // namespace tk::win32

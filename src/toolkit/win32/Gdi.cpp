@@ -1,0 +1,79 @@
+#include "Gdi.h"
+
+#include "WideText.h"
+
+namespace tk::win32 {
+
+COLORREF ColorOf(TColor color) {
+    // The system colours are numbered as the Windows API numbers them.
+    if ((color & clSystemColor) != 0)
+        return GetSysColor(static_cast<int>(color & 0xFFu));
+    return RGB((color >> 16) & 0xFFu, (color >> 8) & 0xFFu, color & 0xFFu);
+}
+
+UniqueFont CreateLayoutFont(const TFont& font, UINT dpi) {
+    // A negative height asks for the character height, without the internal leading.
+    const int height = -MulDiv(font.Height, static_cast<int>(dpi), 96);
+    const std::wstring face = Wide(font.Name);
+    return UniqueFont(CreateFontW(height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                                  FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+}
+
+SIZE TextExtent(HDC dc, HFONT font, const std::wstring& text) {
+    const Selection selected(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    size.cy = metrics.tmHeight;
+    return size;
+}
+
+void FillArea(HDC dc, const RECT& area, TColor color) {
+    const UniqueBrush brush(CreateSolidBrush(ColorOf(color)));
+    FillRect(dc, &area, brush.Get());
+}
+
+namespace {
+
+void Outline(HDC dc, const RECT& area, TColor color) {
+    const UniqueBrush brush(CreateSolidBrush(ColorOf(color)));
+    FrameRect(dc, &area, brush.Get());
+}
+
+} // namespace
+
+void PaintLoweredBevel(HDC dc, const RECT& bounds) {
+    // The highlight one pixel right and down, the shadow over it: an etched line on every side.
+    Outline(dc, RECT{bounds.left + 1, bounds.top + 1, bounds.right, bounds.bottom}, clBtnHighlight);
+    Outline(dc, RECT{bounds.left, bounds.top, bounds.right - 1, bounds.bottom - 1}, clBtnShadow);
+}
+
+void PaintEllipse(HDC dc, const RECT& bounds, TColor brush, TColor pen) {
+    const UniqueBrush fill(CreateSolidBrush(ColorOf(brush)));
+    const UniquePen outline(CreatePen(PS_SOLID, 1, ColorOf(pen)));
+    const Selection selectedBrush(dc, fill.Get());
+    const Selection selectedPen(dc, outline.Get());
+    // GDI keeps the ellipse, outline included, inside the rectangle's right and bottom edges.
+    Ellipse(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+}
+
+void PaintCaption(HDC dc, const RECT& bounds, HFONT font, TColor color, const std::wstring& text) {
+    const Selection selected(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorOf(color));
+    RECT area = bounds;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void PaintLine(HDC dc, POINT from, POINT to, TColor color) {
+    const UniquePen pen(CreatePen(PS_SOLID, 1, ColorOf(color)));
+    const Selection selected(dc, pen.Get());
+    SetROP2(dc, R2_COPYPEN);
+    MoveToEx(dc, from.x, from.y, nullptr);
+    LineTo(dc, to.x, to.y);
+}
+
+} // namespace tk::win32

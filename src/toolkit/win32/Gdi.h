@@ -1,0 +1,29 @@
+#pragma once
+// Painting the form's graphic parts with GDI, the way the Qt back end paints them pixel for
+// pixel: the lowered bevel as two 1-pixel outlines, the shape as a filled ellipse inside its
+// bounds, a label's caption in its font. Rectangles are in device pixels.
+
+#include "Handles.h"
+
+#include "toolkit/Types.h"
+
+#include <string>
+
+namespace tk::win32 {
+
+COLORREF ColorOf(TColor color);
+
+// The layout's fonts are sized in pixels at 96 dpi; dpi is the monitor's.
+UniqueFont CreateLayoutFont(const TFont& font, UINT dpi);
+
+// The caption's extent in the font: its advance and the font's line height.
+SIZE TextExtent(HDC dc, HFONT font, const std::wstring& text);
+
+void FillArea(HDC dc, const RECT& area, TColor color);
+void PaintLoweredBevel(HDC dc, const RECT& bounds);
+void PaintEllipse(HDC dc, const RECT& bounds, TColor brush, TColor pen);
+void PaintCaption(HDC dc, const RECT& bounds, HFONT font, TColor color, const std::wstring& text);
+// A stroke of the canvas: a 1-pixel solid line from one point up to, not including, the other.
+void PaintLine(HDC dc, POINT from, POINT to, TColor color);
+
+} // namespace tk::win32

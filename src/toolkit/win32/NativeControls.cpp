@@ -1,0 +1,107 @@
+#include "NativeControls.h"
+
+#include "System.h"
+#include "WideText.h"
+
+#include <commctrl.h>
+
+namespace tk::win32 {
+
+HWND CreateButton(FormWindow& form, const std::string& caption, const RECT& layout,
+                  std::function<void()> onClick) {
+    HWND button = form.CreateChild(L"BUTTON", Wide(caption),
+                                   WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, layout);
+    form.OnCommand(button, [onClick = std::move(onClick)](WORD code) {
+        if (code == BN_CLICKED && onClick)
+            onClick();
+    });
+    return button;
+}
+
+HWND CreateEdit(FormWindow& form, const RECT& layout) {
+    HWND edit = form.CreateChild(L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                                 WS_EX_CLIENTEDGE, layout);
+    SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+    return edit;
+}
+
+namespace {
+
+LRESULT CALLBACK MemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR) {
+    if (message != WM_GETDLGCODE)
+        return DefSubclassProc(window, message, wParam, lParam);
+    // The memo is a stop in the window's tab order, not a place to type tabs.
+    return DefSubclassProc(window, message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_WANTTAB);
+}
+
+std::wstring WithWindowsLineEnds(const std::string& text) {
+    std::wstring wide;
+    for (wchar_t c : Wide(text)) {
+        if (c == L'\n')
+            wide.push_back(L'\r');
+        wide.push_back(c);
+    }
+    return wide;
+}
+
+} // namespace
+
+HWND CreateMemo(FormWindow& form, const RECT& layout) {
+    HWND memo = form.CreateChild(
+        L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+        WS_EX_CLIENTEDGE, layout);
+    SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
+    SetWindowSubclass(memo, &MemoProcedure, 1, 0);
+    return memo;
+}
+
+std::string TextOf(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return Narrow(text);
+}
+
+void SetTextOf(HWND window, const std::string& text) {
+    SetWindowTextW(window, Wide(text).c_str());
+}
+
+std::string MemoText(HWND memo) {
+    std::string text = TextOf(memo);
+    std::erase(text, '\r');
+    return text;
+}
+
+void SetMemoText(HWND memo, const std::string& text) {
+    SetWindowTextW(memo, WithWindowsLineEnds(text).c_str());
+}
+
+void AppendMemoLine(HWND memo, const std::string& line) {
+    const int length = GetWindowTextLengthW(memo);
+    const std::wstring text = (length > 0 ? L"\r\n" : L"") + WithWindowsLineEnds(line);
+    SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int RunMessageLoop() {
+    MSG message{};
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0)
+            return static_cast<int>(message.wParam);
+        if (got == -1)
+            return 1;
+        HWND active = GetActiveWindow();
+        if (active != nullptr && FormWindow::IsForm(active) && IsDialogMessageW(active, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void EndMessageLoop(int exitCode) {
+    PostQuitMessage(exitCode);
+}
+
+} // namespace tk::win32

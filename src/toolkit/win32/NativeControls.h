@@ -1,0 +1,33 @@
+#pragma once
+// The system's own controls on a form: BUTTON, EDIT and the multi-line EDIT of a memo, used as
+// they are; only the memo is taught to leave Tab to the dialog manager.
+
+#include "FormWindow.h"
+
+#include <functional>
+#include <string>
+
+namespace tk::win32 {
+
+// A push button; "&" in the caption marks its Alt accelerator.
+HWND CreateButton(FormWindow& form, const std::string& caption, const RECT& layout,
+                  std::function<void()> onClick);
+// A single-line edit that holds whatever is typed or pasted, however long.
+HWND CreateEdit(FormWindow& form, const RECT& layout);
+// Words wrap, no scroll bars, Enter starts a new line, Tab moves the focus on.
+HWND CreateMemo(FormWindow& form, const RECT& layout);
+
+std::string TextOf(HWND window);
+void SetTextOf(HWND window, const std::string& text);
+// A memo's text with "\n" between lines, as the other back end gives it.
+std::string MemoText(HWND memo);
+void SetMemoText(HWND memo, const std::string& text);
+// Appends one line at the end; the lines already there stay as they are.
+void AppendMemoLine(HWND memo, const std::string& line);
+
+// Processes messages until EndMessageLoop; the active form gets Tab, Shift+Tab, arrows, Enter
+// and Alt accelerators through the dialog manager. Returns the exit code.
+int RunMessageLoop();
+void EndMessageLoop(int exitCode);
+
+} // namespace tk::win32

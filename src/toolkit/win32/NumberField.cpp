@@ -1,0 +1,313 @@
+#include "NumberField.h"
+
+#include "FormWindow.h"
+#include "System.h"
+#include "WideText.h"
+
+#include "toolkit/Typing.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+namespace tk::win32 {
+
+namespace {
+
+constexpr int StepWidth = 15; // layout pixels, as on the Qt back end
+constexpr wchar_t StepClass[] = L"KalvornStepButton";
+constexpr UINT_PTR RepeatTimer = 1;
+constexpr UINT_PTR SubclassId = 1;
+
+bool Held(int key) {
+    return GetKeyState(key) < 0;
+}
+
+} // namespace
+
+// ---- StepButton -------------------------------------------------------------------------------
+
+// Steps once when pressed, again after RepeatDelayMs and then every RepeatIntervalMs while the
+// mouse holds it down over it. It never takes the focus: the press puts the focus into the
+// field, which leaves the control that had it.
+class NumberField::StepButton {
+public:
+    StepButton(NumberField& field, int direction) : field_(field), direction_(direction) {
+        static const ATOM registered = [] {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.lpfnWndProc = &StepButton::Procedure;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+            windowClass.lpszClassName = StepClass;
+            return RegisterClassExW(&windowClass);
+        }();
+        static_cast<void>(registered);
+        window_ = CreateWindowExW(0, StepClass, direction > 0 ? L"Zvýšiť" : L"Znížiť",
+                                  WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, GetParent(field.edit_),
+                                  nullptr, GetModuleHandleW(nullptr), this);
+        if (window_ == nullptr)
+            throw std::runtime_error("Cannot create a control");
+    }
+
+    StepButton(const StepButton&) = delete;
+    StepButton& operator=(const StepButton&) = delete;
+    ~StepButton() {
+        if (IsWindow(window_)) {
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+            DestroyWindow(window_);
+        }
+    }
+
+    HWND Window() const { return window_; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE)
+            SetWindowLongPtrW(window, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(
+                                  reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
+        auto* self = reinterpret_cast<StepButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self == nullptr)
+            return DefWindowProcW(window, message, wParam, lParam);
+        LRESULT result = 0;
+        bool handled = false;
+        Guard([&] { handled = self->Dispatch(message, lParam, result); });
+        return handled ? result : DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    bool Dispatch(UINT message, LPARAM lParam, LRESULT& result) {
+        switch (message) {
+        case WM_MOUSEACTIVATE:
+            result = MA_ACTIVATE;
+            return true;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            OnPress();
+            return true;
+        case WM_MOUSEMOVE:
+            OnMouseMove(
+                POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return true;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            OnRelease();
+            return true;
+        case WM_TIMER:
+            OnRepeat();
+            return true;
+        case WM_PAINT:
+            OnPaint();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void OnPress() {
+        SetCapture(window_);
+        pressed_ = true;
+        inside_ = true;
+        InvalidateRect(window_, nullptr, FALSE);
+        SetTimer(window_, RepeatTimer, RepeatDelayMs, nullptr);
+        field_.PressStep(direction_);
+    }
+
+    void OnMouseMove(POINT at) {
+        if (!pressed_)
+            return;
+        RECT area{};
+        GetClientRect(window_, &area);
+        const bool inside = PtInRect(&area, at) != FALSE;
+        if (inside != inside_) {
+            inside_ = inside;
+            InvalidateRect(window_, nullptr, FALSE);
+        }
+    }
+
+    void OnRelease() {
+        if (!pressed_)
+            return;
+        pressed_ = false;
+        KillTimer(window_, RepeatTimer);
+        if (GetCapture() == window_)
+            ReleaseCapture();
+        InvalidateRect(window_, nullptr, FALSE);
+    }
+
+    void OnRepeat() {
+        SetTimer(window_, RepeatTimer, RepeatIntervalMs, nullptr);
+        if (pressed_ && inside_)
+            field_.host_.StepBy(direction_);
+    }
+
+    void OnPaint() {
+        const PaintDC dc(window_);
+        RECT area{};
+        GetClientRect(window_, &area);
+        DrawFrameControl(dc.Get(), &area, DFC_SCROLL,
+                         (direction_ > 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) |
+                             (pressed_ && inside_ ? DFCS_PUSHED : 0u));
+    }
+
+    NumberField& field_;
+    int direction_;
+    HWND window_ = nullptr; // a child of the form beside the field's EDIT
+    bool pressed_ = false;
+    bool inside_ = false;
+};
+
+// ---- NumberField ------------------------------------------------------------------------------
+
+NumberField::NumberField(FormWindow& form, NumberFieldHost& host, const RECT& layout)
+    : form_(form), host_(host), layout_(layout) {
+    edit_ = form.CreateChild(L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                             WS_EX_CLIENTEDGE, layout);
+    // Whatever is pasted arrives whole: without this an EDIT keeps 32,767 characters.
+    SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
+    SetWindowSubclass(edit_, &NumberField::EditProcedure, SubclassId,
+                      reinterpret_cast<DWORD_PTR>(this));
+    up_ = std::make_unique<StepButton>(*this, +1);
+    down_ = std::make_unique<StepButton>(*this, -1);
+    PlaceButtons();
+}
+
+NumberField::~NumberField() {
+    if (IsWindow(edit_)) {
+        RemoveWindowSubclass(edit_, &NumberField::EditProcedure, SubclassId);
+        form_.ForgetChild(edit_);
+        DestroyWindow(edit_);
+    }
+}
+
+void NumberField::SetBounds(const RECT& layout) {
+    layout_ = layout;
+    PlaceButtons();
+}
+
+void NumberField::PlaceButtons() {
+    // The EDIT, and the step buttons beside it at the right end of the field's bounds, one
+    // above the other. (Inside the EDIT they would be painted over: an EDIT draws through its
+    // parent's clipping, not its own.)
+    const int stepLeft = layout_.right - StepWidth;
+    const int middle = layout_.top + (layout_.bottom - layout_.top) / 2;
+    form_.MoveChild(edit_, RECT{layout_.left, layout_.top, stepLeft, layout_.bottom});
+    form_.MoveChild(up_->Window(), RECT{stepLeft, layout_.top, layout_.right, middle});
+    form_.MoveChild(down_->Window(), RECT{stepLeft, middle, layout_.right, layout_.bottom});
+}
+
+void NumberField::SetFont(HFONT font) {
+    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+std::string NumberField::Text() const {
+    const int length = GetWindowTextLengthW(edit_);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit_, text.data(), length + 1)));
+    return Narrow(text);
+}
+
+void NumberField::SetText(const std::string& text) {
+    SetWindowTextW(edit_, Wide(text).c_str());
+}
+
+void NumberField::PressStep(int direction) {
+    // The click moves the focus into this field first, which leaves the field that had it.
+    if (GetFocus() != edit_)
+        SetFocus(edit_);
+    host_.StepBy(direction);
+}
+
+LRESULT CALLBACK NumberField::EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR, DWORD_PTR self) {
+    auto* field = reinterpret_cast<NumberField*>(self);
+    LRESULT result = 0;
+    bool handled = false;
+    Guard([&] {
+        result = field->EditMessage(message, wParam, lParam);
+        handled = true;
+    });
+    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT NumberField::EditMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CHAR:
+        return OnChar(wParam, lParam);
+    case WM_KEYDOWN:
+        return OnKeyDown(wParam, lParam);
+    case WM_GETDLGCODE:
+        return OnGetDlgCode(wParam, lParam);
+    case WM_KILLFOCUS:
+        return OnKillFocus(reinterpret_cast<HWND>(wParam));
+    default:
+        return DefSubclassProc(edit_, message, wParam, lParam);
+    }
+}
+
+LRESULT NumberField::OnChar(WPARAM wParam, LPARAM lParam) {
+    const auto unit = static_cast<wchar_t>(wParam);
+    // A character outside the basic plane comes in two messages; it is judged whole.
+    if (IS_HIGH_SURROGATE(unit)) {
+        highSurrogate_ = unit;
+        return 0;
+    }
+    std::wstring typed;
+    if (IS_LOW_SURROGATE(unit) && highSurrogate_ != 0)
+        typed.push_back(highSurrogate_);
+    highSurrogate_ = 0;
+    typed.push_back(unit);
+
+    TKeyStroke key;
+    key.Text = Narrow(typed);
+    // WM_CHAR never carries Alt: Alt+key arrives as WM_SYSCHAR. AltGr is Ctrl+Alt on Windows
+    // and types characters, so Control alone is a shortcut.
+    key.Shortcut = Held(VK_CONTROL) && !Held(VK_MENU);
+    switch (NumberFieldTyping(key, host_.DecimalSeparator())) {
+    case TTyping::Pass:
+        for (wchar_t part : typed)
+            DefSubclassProc(edit_, WM_CHAR, part, lParam);
+        return 0;
+    case TTyping::Refuse:
+        host_.Beep();
+        return 0;
+    case TTyping::Drop:
+    case TTyping::Shortcut: // the EDIT's shortcuts act on WM_KEYDOWN, not on this character
+        return 0;
+    }
+    return 0;
+}
+
+LRESULT NumberField::OnKeyDown(WPARAM wParam, LPARAM lParam) {
+    switch (wParam) {
+    case VK_UP:
+        host_.StepBy(+1);
+        return 0;
+    case VK_DOWN:
+        host_.StepBy(-1);
+        return 0;
+    default:
+        return DefSubclassProc(edit_, WM_KEYDOWN, wParam, lParam);
+    }
+}
+
+LRESULT NumberField::OnGetDlgCode(WPARAM wParam, LPARAM lParam) {
+    LRESULT code = DefSubclassProc(edit_, WM_GETDLGCODE, wParam, lParam);
+    // Enter comes to the field, whose filter refuses it with the beep, instead of going to the
+    // dialog manager as a press of a default button.
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE;
+    return code | DLGC_WANTARROWS;
+}
+
+LRESULT NumberField::OnKillFocus(HWND next) {
+    const LRESULT result = DefSubclassProc(edit_, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
+    // Only a move to another control of the same window leaves the field.
+    HWND form = GetAncestor(edit_, GA_ROOT);
+    if (next != nullptr && next != form && GetAncestor(next, GA_ROOT) == form)
+        host_.Leave();
+    return result;
+}
+
+} // namespace tk::win32

@@ -1,0 +1,130 @@
+#include "System.h"
+
+#include "WideText.h"
+
+#include <exception>
+#include <map>
+#include <stdexcept>
+
+namespace tk::win32 {
+
+void ShowErrorBox(HWND owner, const std::string& caption, const std::string& message) {
+    MessageBoxW(owner, Wide(message).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void SystemBeep() {
+    MessageBeep(MB_OK);
+}
+
+int LocalTimeOfDayMs() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return ((now.wHour * 60 + now.wMinute) * 60 + now.wSecond) * 1000 + now.wMilliseconds;
+}
+
+std::string UserDecimalSeparator() {
+    wchar_t separator[8] = {};
+    // LOCALE_SDECIMAL allows up to three characters and the terminating zero.
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) <= 1)
+        return ".";
+    return Narrow(separator);
+}
+
+std::string ProgramFile() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return Narrow(path);
+        }
+        path.resize(path.size() * 2); // a long path: the name was cut, try again with room
+    }
+}
+
+namespace {
+
+ExceptionReport& ReportSlot() {
+    static ExceptionReport report;
+    return report;
+}
+
+void Report(const std::string& message) noexcept {
+    try {
+        if (ReportSlot())
+            ReportSlot()(message);
+        else
+            ShowErrorBox(GetActiveWindow(), "Error", message);
+    } catch (...) {
+        // Nothing is left to tell the user with; the program goes on.
+    }
+}
+
+} // namespace
+
+void SetExceptionReport(ExceptionReport report) {
+    ReportSlot() = std::move(report);
+}
+
+void Guarded(const std::function<void()>& fn) noexcept {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Report(e.what());
+    } catch (...) {
+        Report("Unknown exception");
+    }
+}
+
+// ---- SystemTimer --------------------------------------------------------------------------------
+
+namespace {
+
+// The system names thread timers by the ids it hands out; find the timer of an id here.
+std::map<UINT_PTR, SystemTimer*>& Timers() {
+    static std::map<UINT_PTR, SystemTimer*> timers;
+    return timers;
+}
+
+} // namespace
+
+SystemTimer::SystemTimer() : id_(0) {}
+
+SystemTimer::~SystemTimer() {
+    Stop();
+}
+
+void SystemTimer::Start(UINT milliseconds) {
+    Stop();
+    const UINT_PTR id = SetTimer(nullptr, 0, milliseconds, &SystemTimer::Tick);
+    if (id == 0)
+        throw std::runtime_error("Not enough timers available");
+    id_ = id;
+    running_ = true;
+    Timers()[id_] = this;
+}
+
+void SystemTimer::Stop() {
+    if (!running_)
+        return;
+    KillTimer(nullptr, id_);
+    Timers().erase(id_);
+    id_ = 0;
+    running_ = false;
+}
+
+void CALLBACK SystemTimer::Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    const auto found = Timers().find(id);
+    if (found == Timers().end())
+        return;
+    SystemTimer* timer = found->second;
+    Guard([timer] {
+        if (timer->OnTick)
+            timer->OnTick();
+    });
+}
+
+} // namespace tk::win32
