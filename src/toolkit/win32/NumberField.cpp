@@ -4,9 +4,11 @@
 #include "System.h"
 #include "WideText.h"
 
+#include "toolkit/SpinText.h"
 #include "toolkit/Typing.h"
 
 #include <commctrl.h>
+#include <imm.h>
 
 #include <stdexcept>
 
@@ -240,6 +242,8 @@ LRESULT NumberField::EditMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return OnGetDlgCode(wParam, lParam);
     case WM_KILLFOCUS:
         return OnKillFocus(reinterpret_cast<HWND>(wParam));
+    case WM_IME_COMPOSITION:
+        return OnImeComposition(wParam, lParam);
     default:
         return DefSubclassProc(edit_, message, wParam, lParam);
     }
@@ -276,6 +280,29 @@ LRESULT NumberField::OnChar(WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return 0;
+}
+
+LRESULT NumberField::OnImeComposition(WPARAM wParam, LPARAM lParam) {
+    // An input method may hand the EDIT its result string whole, past WM_CHAR: the same filter
+    // applies to it. The composition still going on is not the field's text and stays.
+    if ((lParam & GCS_RESULTSTR) != 0) {
+        std::wstring result;
+        if (HIMC context = ImmGetContext(edit_); context != nullptr) {
+            const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+            if (bytes > 0) {
+                result.resize(static_cast<std::size_t>(bytes) / sizeof(wchar_t));
+                ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(),
+                                         static_cast<DWORD>(bytes));
+            }
+            ImmReleaseContext(edit_, context);
+        }
+        if (!result.empty() && !NumberFieldAccepts(Narrow(result), host_.DecimalSeparator())) {
+            host_.Beep();
+            lParam &= ~static_cast<LPARAM>(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE |
+                                           GCS_RESULTREADCLAUSE);
+        }
+    }
+    return DefSubclassProc(edit_, WM_IME_COMPOSITION, wParam, lParam);
 }
 
 LRESULT NumberField::OnKeyDown(WPARAM wParam, LPARAM lParam) {

@@ -57,6 +57,7 @@ private:
     LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
     LRESULT OnKillFocus(HWND next);
+    LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
     void PlaceButtons();
 
     class StepButton;
