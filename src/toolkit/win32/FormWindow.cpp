@@ -82,15 +82,11 @@ LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM wParam,
     auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr || self->window_.Get() == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
+    // Nothing thrown gets back into the system: it is reported, and the message ends there.
+    // (The system's default would go on with it: WM_CLOSE would destroy the window.)
     LRESULT result = 0;
-    bool handled = false;
-    // Nothing thrown gets back into the system: it is reported, and the message counts as
-    // handled by the system's default.
-    Guard([&] {
-        result = self->Dispatch(message, wParam, lParam);
-        handled = true;
-    });
-    return handled ? result : DefWindowProcW(window, message, wParam, lParam);
+    Guard([&] { result = self->Dispatch(message, wParam, lParam); });
+    return result;
 }
 
 LRESULT FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -72,8 +72,9 @@ private:
         auto* self = reinterpret_cast<StepButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self == nullptr)
             return DefWindowProcW(window, message, wParam, lParam);
+        // Whatever is thrown ends the message here, as in the form's window.
         LRESULT result = 0;
-        bool handled = false;
+        bool handled = true;
         Guard([&] { handled = self->Dispatch(message, lParam, result); });
         return handled ? result : DefWindowProcW(window, message, wParam, lParam);
     }
@@ -220,16 +221,13 @@ void NumberField::PressStep(int direction) {
     host_.StepBy(direction);
 }
 
-LRESULT CALLBACK NumberField::EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT CALLBACK NumberField::EditProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR, DWORD_PTR self) {
     auto* field = reinterpret_cast<NumberField*>(self);
+    // Whatever is thrown ends the message here: a key the filter did not judge is not typed.
     LRESULT result = 0;
-    bool handled = false;
-    Guard([&] {
-        result = field->EditMessage(message, wParam, lParam);
-        handled = true;
-    });
-    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
+    Guard([&] { result = field->EditMessage(message, wParam, lParam); });
+    return result;
 }
 
 LRESULT NumberField::EditMessage(UINT message, WPARAM wParam, LPARAM lParam) {

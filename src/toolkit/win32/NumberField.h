@@ -50,7 +50,7 @@ public:
     static constexpr UINT RepeatIntervalMs = 100;
 
 private:
-    static LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+    static LRESULT CALLBACK EditProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam,
                                           UINT_PTR id, DWORD_PTR self);
     LRESULT EditMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnChar(WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,154 @@
+// The form's window as the Windows back end builds it, driven with the messages the system
+// sends: what reaches the form's host, and that nothing thrown gets back into the system.
+
+#include "toolkit/win32/FormWindow.h"
+#include "toolkit/win32/NativeControls.h"
+#include "toolkit/win32/System.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tk::win32;
+
+class RecordingForm : public FormHost {
+public:
+    void PaintGraphics(HDC, const RECT&) override { ++paints; }
+    bool Activated() override {
+        ++activations;
+        return handlerDue;
+    }
+    void RunActivation() override { ++handlerRuns; }
+    void CloseRequested() override {
+        ++closes;
+        if (throwOnClose)
+            throw std::runtime_error("Floating point division by zero");
+    }
+    void Hidden() override { ++hides; }
+    void RegionalSettingsChanged() override { ++settingsChanges; }
+    void DpiChanged() override {}
+
+    bool handlerDue = true;
+    bool throwOnClose = false;
+    int paints = 0;
+    int activations = 0;
+    int handlerRuns = 0;
+    int closes = 0;
+    int hides = 0;
+    int settingsChanges = 0;
+};
+
+class NativeFormWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetExceptionReport([this](const std::string& message) { reports.push_back(message); });
+    }
+    void TearDown() override { SetExceptionReport({}); }
+
+    RecordingForm host;
+    FormWindow form{host, FrameStyle::Single};
+    std::vector<std::string> reports;
+};
+
+// The settling timer's id, as the window numbers it.
+constexpr WPARAM SettlingTimer = 1;
+
+TEST_F(NativeFormWindow, FirstActivationWaitsForThePaintAndTheQuiet) {
+    SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(host.activations, 1);
+    EXPECT_EQ(host.handlerRuns, 0);
+    SendMessageW(form.Handle(), WM_PAINT, 0, 0);
+    EXPECT_EQ(host.handlerRuns, 0);
+    SendMessageW(form.Handle(), WM_TIMER, SettlingTimer, 0);
+    EXPECT_EQ(host.handlerRuns, 1);
+    // Settled once, later activations run the handler at once.
+    SendMessageW(form.Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessageW(form.Handle(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    EXPECT_EQ(host.handlerRuns, 2);
+}
+
+TEST_F(NativeFormWindow, ActivationThatIsNoChangeOfFormRunsNothing) {
+    host.handlerDue = false;
+    SendMessageW(form.Handle(), WM_PAINT, 0, 0);
+    SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+    SendMessageW(form.Handle(), WM_TIMER, SettlingTimer, 0);
+    EXPECT_EQ(host.activations, 1);
+    EXPECT_EQ(host.handlerRuns, 0);
+}
+
+TEST_F(NativeFormWindow, CloseBoxAsksTheHostAndKeepsTheWindow) {
+    SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(host.closes, 1);
+    EXPECT_TRUE(IsWindow(form.Handle()));
+}
+
+TEST_F(NativeFormWindow, AnExceptionIsReportedAndStopsAtTheWindowProcedure) {
+    host.throwOnClose = true;
+    SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(reports, (std::vector<std::string>{"Floating point division by zero"}));
+    EXPECT_TRUE(IsWindow(form.Handle()));
+}
+
+TEST_F(NativeFormWindow, OnlyTheRegionalSettingsReadTheSeparatorAgain) {
+    SendMessageW(form.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    SendMessageW(form.Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+    SendMessageW(form.Handle(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    EXPECT_EQ(host.settingsChanges, 1);
+}
+
+TEST_F(NativeFormWindow, HidingTellsTheHostOnce) {
+    form.Show();
+    form.Hide();
+    EXPECT_EQ(host.hides, 1);
+    EXPECT_FALSE(form.Visible());
+}
+
+TEST_F(NativeFormWindow, ClientSizeIsTheLayoutsAtNinetySixDpi) {
+    if (form.Dpi() != 96)
+        GTEST_SKIP() << "the display is not at 96 dpi";
+    form.SetPosition(896, 73);
+    form.SetClientSize(275, 228);
+    EXPECT_EQ(form.ClientWidth(), 275);
+    EXPECT_EQ(form.ClientHeight(), 228);
+    RECT outer{};
+    GetWindowRect(form.Handle(), &outer);
+    EXPECT_EQ(outer.left, 896);
+    EXPECT_EQ(outer.top, 73);
+}
+
+TEST_F(NativeFormWindow, OuterSizeIsTheWindowsWithItsFrame) {
+    if (form.Dpi() != 96)
+        GTEST_SKIP() << "the display is not at 96 dpi";
+    form.SetPosition(208, 120);
+    form.SetOuterSize(270, 600);
+    RECT outer{};
+    GetWindowRect(form.Handle(), &outer);
+    EXPECT_EQ(outer.right - outer.left, 270);
+    EXPECT_EQ(outer.bottom - outer.top, 600);
+    EXPECT_LT(form.ClientWidth(), 270);
+    EXPECT_LT(form.ClientHeight(), 600);
+}
+
+TEST_F(NativeFormWindow, EnterPressesTheFocusedButtonOnly) {
+    int clicks = 0;
+    HWND button = CreateButton(form, "OK", RECT{176, 200, 251, 225}, [&clicks] { ++clicks; });
+    HWND edit = CreateEdit(form, RECT{184, 16, 225, 37});
+    form.Show();
+    SetFocus(edit);
+    ASSERT_EQ(GetFocus(), edit);
+    SendMessageW(form.Handle(), WM_COMMAND, IDOK, 0); // Enter, as the dialog manager sends it
+    EXPECT_EQ(clicks, 0);
+    SetFocus(button);
+    ASSERT_EQ(GetFocus(), button);
+    SendMessageW(form.Handle(), WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(clicks, 1);
+    SendMessageW(form.Handle(), WM_COMMAND, IDCANCEL, 0); // Escape does nothing
+    EXPECT_EQ(clicks, 1);
+    form.Hide();
+}
+
+} // namespace
