@@ -15,8 +15,9 @@ cmake --build build/fuzz --target kalvorn_fuzzers -j "$(nproc)"
 
 passed=0
 failed=0
-for fuzzer in build/fuzz/fuzz/fuzz_*; do
-    name=${fuzzer##*/fuzz_}
+# The targets this tree defines; binaries of targets removed since an earlier build stay unrun.
+while read -r name; do
+    fuzzer=build/fuzz/fuzz/fuzz_$name
     seeds=fuzz/corpus/$name
     [ -d "$seeds" ] || { echo "fuzz_$name has no seed corpus in $seeds" >&2; exit 1; }
     run=build/fuzz/runs/$name
@@ -33,6 +34,6 @@ for fuzzer in build/fuzz/fuzz/fuzz_*; do
         tail -n 40 "$run/log"
         echo "fuzz_$name FAILED; the input is in $run/ (run $fuzzer FILE to reproduce)" >&2
     fi
-done
+done <build/fuzz/fuzz/targets.txt
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

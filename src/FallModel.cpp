@@ -1,8 +1,8 @@
 #include "FallModel.h"
 
 #include "NumberText.h"
+#include "SettingsTable.h"
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -66,9 +66,6 @@ constexpr Extended HundredthsPerMillimetre = 100;
 constexpr std::uint64_t Multiplier = 134775813;
 constexpr Extended SeedRange = 0x1p32L;
 
-// Viscosities in Pa s of the liquids that options 1 to 6 name, before the wall correction.
-constexpr std::array<double, 6> TableViscosities{0.28, 0.38, 0.18, 0.25, 0.33, 0.45};
-
 } // namespace
 
 long double RandomDraw(std::uint32_t& seed) {
@@ -101,8 +98,9 @@ void SetDensities(std::int32_t body, std::int32_t liquid, double& BodyDensity,
 }
 
 void OptionViscosity(std::int32_t option, double& TableViscosity, double& Viscosity) {
-    if (option >= 1 && option <= static_cast<std::int32_t>(TableViscosities.size())) {
-        TableViscosity = TableViscosities[static_cast<std::size_t>(option - 1)];
+    constexpr auto& table = SettingsTable::OptionViscosities;
+    if (option >= 1 && option <= static_cast<std::int32_t>(table.size())) {
+        TableViscosity = table[static_cast<std::size_t>(option - 1)];
     }
     // Starting again from the uncorrected value, so that Starts with an option outside the table
     // do not compound the wall correction of earlier Starts.
@@ -152,24 +150,26 @@ std::int32_t Pixel(double coordinate) {
     return static_cast<std::int32_t>(whole);
 }
 
-Placement Move(std::int32_t elapsed, const FallInputs& fall, const MotionTargets& targets) {
+Placement Move(std::int32_t elapsed, RunState& run) {
     const double t = Seconds(elapsed);
     const double vt =
-        TerminalVelocity(fall.Radius, fall.BodyDensity, fall.LiquidDensity, fall.Viscosity);
-    const double k = Exponent(fall.Viscosity, t, fall.Radius, fall.BodyDensity);
+        TerminalVelocity(run.Radius, run.BodyDensity, run.LiquidDensity, run.Viscosity);
+    const double k = Exponent(run.Viscosity, t, run.Radius, run.BodyDensity);
     // A negative k (a negative density or viscosity) can make e^-k exceed even the extended range.
     const Extended decay = std::exp(-static_cast<Extended>(k));
     if (std::isinf(decay)) {
         throw EOverflow{};
     }
-    targets.Velocity = Store((1 - decay) * vt);
-    targets.BallLeft = LeftEdge;
-    targets.BallTop =
-        Store(static_cast<Extended>(targets.Velocity) * t * PixelsPerMetre + StartTop);
+    run.Velocity = Store((1 - decay) * vt);
+    run.BallLeft = LeftEdge;
+    // The place is the velocity at t times t, not the integral of the velocity over the fall, as
+    // the bench has always computed it: intended. With the initial settings it lies vt x tau, some
+    // 0.04 pixels, below the integrated place once the approach to vt is over.
+    run.BallTop = Store(static_cast<Extended>(run.Velocity) * t * PixelsPerMetre + StartTop);
     Placement placement;
-    placement.Left = Pixel(targets.BallLeft);
-    placement.Top = Pixel(targets.BallTop);
-    placement.Stop = targets.BallTop > StopThreshold;
+    placement.Left = Pixel(run.BallLeft);
+    placement.Top = Pixel(run.BallTop);
+    placement.Stop = run.BallTop > StopThreshold;
     return placement;
 }
 
@@ -179,6 +179,21 @@ std::string DiameterLogText(double Radius, std::string_view separator) {
     const Extended hundredths =
         RoundToWhole(static_cast<Extended>(Radius) * 2 * HundredthsPerMetre);
     return NumberText::FormatGeneral(hundredths / HundredthsPerMillimetre, separator) + " mm";
+}
+
+std::string Start(const StartSettings& settings, RunState& run, std::string_view separator,
+                  const std::function<void(std::int32_t elapsed)>& updateBall) {
+    DrawRadius(settings.NominalDiameter, run.RandSeed, run.Radius);
+    const double tube = TubeDiameter(settings.Tube);
+    SetDensities(settings.BodyDensity, settings.LiquidDensity, run.BodyDensity, run.LiquidDensity);
+    OptionViscosity(settings.Option, run.TableViscosity, run.Viscosity);
+    CorrectForWall(run.Radius, tube, run.Viscosity);
+    updateBall(FirstPlacementMs);
+    return DiameterLogText(run.Radius, separator);
+}
+
+std::string Start(const StartSettings& settings, RunState& run, std::string_view separator) {
+    return Start(settings, run, separator, [&run](std::int32_t elapsed) { Move(elapsed, run); });
 }
 
 } // namespace FallModel

@@ -328,7 +328,7 @@ TEST_F(BenchWindow, ActivationRedrawsTheMarksOnlyWhenAnotherFormOfTheProgramWasA
     ASSERT_TRUE(WaitFor([&] { return other.isActiveWindow(); }));
     Main::Form1->Activate();
     ASSERT_TRUE(WaitFor([] { return W(Main::Form1)->isActiveWindow(); }));
-    QTest::qWait(100);
+    QCoreApplication::processEvents(); // whatever the activation left queued
     EXPECT_EQ(mainActivations, 4);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMetaObject>
+#include <QTimer>
 #include <QToolButton>
 
 #include <limits>
@@ -332,17 +334,25 @@ TEST_F(SettingsDialog, StepButtonTakesTheFocusLeavesTheOtherFieldAndRepeatsWhile
     EXPECT_TRUE(Data::Form2->SpinEdit2->Focused());
     EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2550");
 
-    // Held down: one step at once, the next after 400 ms, then every 100 ms.
+    // Held down: one step at once, the next after 400 ms, then every 100 ms. The repeat timer's
+    // own state says when the next step falls due; the test fires it instead of waiting.
+    auto* repeat = down->findChild<QTimer*>(QStringLiteral("repeat"));
+    ASSERT_NE(repeat, nullptr);
+    const auto fire = [repeat] { QMetaObject::invokeMethod(repeat, "timeout"); };
     QTest::mousePress(down, Qt::LeftButton);
     EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2500");
-    QTest::qWait(300);
-    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2500");
-    ASSERT_TRUE(WaitFor([] { return Data::Form2->SpinEdit2->Text() == "2450"; }, 300));
-    ASSERT_TRUE(WaitFor([] { return Data::Form2->SpinEdit2->Text() == "2400"; }, 200));
+    EXPECT_TRUE(repeat->isActive());
+    EXPECT_EQ(repeat->interval(), 400);
+    fire();
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2450");
+    EXPECT_TRUE(repeat->isActive());
+    EXPECT_EQ(repeat->interval(), 100);
+    fire();
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2400");
+    EXPECT_EQ(repeat->interval(), 100);
     QTest::mouseRelease(down, Qt::LeftButton);
-    const std::string released = Data::Form2->SpinEdit2->Text();
-    QTest::qWait(250);
-    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), released);
+    EXPECT_FALSE(repeat->isActive());
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2400");
 }
 
 TEST_F(SettingsDialog, OkChangesNoFieldAndTheTextsSurviveHiding) {
