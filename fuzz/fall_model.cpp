@@ -170,8 +170,6 @@ void Start(RunState& s, const StartSettings& settings, std::string_view separato
 
 } // namespace
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     RunState state;

@@ -27,3 +27,11 @@ BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins fonts-liberat
 TEST_PACKAGES=(libgtest-dev)
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# The one instrumented build (clang, AddressSanitizer, LeakSanitizer, UBSan): the whole test suite
+# and the fuzz targets, shared by scripts/sanitize.sh and scripts/fuzz.sh.
+configure_sanitizer_build() {
+    cmake -S . -B build/asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKALVORN_WERROR=ON -DKALVORN_SANITIZE=ON -DKALVORN_FUZZ=ON >/dev/null
+}
+

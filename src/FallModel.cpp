@@ -88,7 +88,7 @@ void DrawRadius(double nominalDiameter, std::uint32_t& seed, double& Radius) {
         throw EOverflow{};
     }
     const Extended r = RandomDraw(seed);
-    Radius = Store(RandomFactor(r) * nominalDiameter / DiameterDivisor);
+    Radius = Store(RandomFactor(r) * static_cast<Extended>(nominalDiameter) / DiameterDivisor);
 }
 
 void SetDensities(std::int32_t body, std::int32_t liquid, double& BodyDensity,
@@ -112,11 +112,13 @@ double TubeDiameter(std::int32_t centimetres) {
 }
 
 long double WallFactor(double radius, double tubeDiameter) {
-    return Quotient(WallCoefficient * radius, tubeDiameter) + 1;
+    return Quotient(WallCoefficient * static_cast<Extended>(radius),
+                    static_cast<Extended>(tubeDiameter)) +
+           1;
 }
 
 void CorrectForWall(double Radius, double tubeDiameter, double& Viscosity) {
-    Viscosity = Store(WallFactor(Radius, tubeDiameter) * Viscosity);
+    Viscosity = Store(WallFactor(Radius, tubeDiameter) * static_cast<Extended>(Viscosity));
 }
 
 double Seconds(std::int32_t milliseconds) {
@@ -124,20 +126,25 @@ double Seconds(std::int32_t milliseconds) {
 }
 
 double TerminalVelocity(double radius, double bodyDensity, double liquidDensity, double viscosity) {
-    const Extended g = Gravity;
+    const Extended g = static_cast<Extended>(Gravity);
     const Extended numerator =
-        (((static_cast<Extended>(bodyDensity) - liquidDensity) * 2 * radius) * radius * g) / 9;
-    return Store(Quotient(numerator, viscosity));
+        (((static_cast<Extended>(bodyDensity) - static_cast<Extended>(liquidDensity)) * 2 *
+          static_cast<Extended>(radius)) *
+         static_cast<Extended>(radius) * g) /
+        9;
+    return Store(Quotient(numerator, static_cast<Extended>(viscosity)));
 }
 
 double Exponent(double viscosity, double seconds, double radius, double bodyDensity) {
-    const Extended numerator = 9 * static_cast<Extended>(viscosity) * seconds;
-    const Extended denominator = 2 * static_cast<Extended>(radius) * radius * bodyDensity;
+    const Extended numerator =
+        9 * static_cast<Extended>(viscosity) * static_cast<Extended>(seconds);
+    const Extended denominator = 2 * static_cast<Extended>(radius) * static_cast<Extended>(radius) *
+                                 static_cast<Extended>(bodyDensity);
     return Store(Quotient(numerator, denominator));
 }
 
 std::int32_t Pixel(double coordinate) {
-    const Extended whole = RoundToWhole(coordinate);
+    const Extended whole = RoundToWhole(static_cast<Extended>(coordinate));
     // Beyond the 32-bit range the ball cannot be shown anyway; hold it at the edge of that range.
     constexpr Extended lowest = std::numeric_limits<std::int32_t>::min();
     constexpr Extended highest = std::numeric_limits<std::int32_t>::max();
@@ -160,12 +167,14 @@ Placement Move(std::int32_t elapsed, RunState& run) {
     if (std::isinf(decay)) {
         throw EOverflow{};
     }
-    run.Velocity = Store((1 - decay) * vt);
+    run.Velocity = Store((1 - decay) * static_cast<Extended>(vt));
     run.BallLeft = LeftEdge;
     // The place is the velocity at t times t, not the integral of the velocity over the fall, as
     // the bench has always computed it: intended. With the initial settings it lies vt x tau, some
     // 0.04 pixels, below the integrated place once the approach to vt is over.
-    run.BallTop = Store(static_cast<Extended>(run.Velocity) * t * PixelsPerMetre + StartTop);
+    run.BallTop =
+        Store(static_cast<Extended>(run.Velocity) * static_cast<Extended>(t) * PixelsPerMetre +
+              static_cast<Extended>(StartTop));
     Placement placement;
     placement.Left = Pixel(run.BallLeft);
     placement.Top = Pixel(run.BallTop);

@@ -58,9 +58,9 @@ long double G(long double radius, long double tubeDiameter) {
 
 // The interval of eta_s / eta that the logged diameter and the interval allow.
 Bound PrecisionBound(double loggedMm, std::int32_t intervalMs, const Settings& settings) {
-    const long double logged = loggedMm / 2000.0L;   // r', m
-    const long double halfHundredth = 0.005L / 2000; // on the radius, m
-    const long double tube = settings.tube / 100.0L; // D, m
+    const long double logged = static_cast<long double>(loggedMm) / 2000; // r', m
+    const long double halfHundredth = 0.005L / 2000;                      // on the radius, m
+    const long double tube = settings.tube / 100.0L;                      // D, m
     const long double interval = intervalMs;
     Bound bound;
     bound.low = G(logged, tube) / G(logged + halfHundredth, tube) * interval / (interval + 1);
@@ -102,7 +102,7 @@ TEST_P(StudentViscosity, ReturnsEveryOptionsViscosityWithinThePrecisionOfTheMeas
                       45)
                 << "Start " << row.start << ": still speeding up at the upper mark";
             const Bound bound = PrecisionBound(LoggedMm(row.logged), *row.intervalMs, settings);
-            const long double ratio = *row.studentViscosity / eta;
+            const auto ratio = static_cast<long double>(*row.studentViscosity / eta);
             ASSERT_GE(ratio, bound.low) << "Start " << row.start << ", " << row.logged;
             ASSERT_LE(ratio, bound.high) << "Start " << row.start << ", " << row.logged;
             closest = std::max(closest, ratio >= 1 ? (ratio - 1) / (bound.high - 1)

@@ -198,7 +198,7 @@ double StudentViscosity(double loggedDiameterMm, const Settings& settings,
     const double tubeRadius = settings.tube / 200.0;   // m
     const double distance = settings.distance / 100.0; // m
     const double seconds = intervalMs / 1000.0;
-    const double g = FallModel::Gravity;
+    const double g = static_cast<double>(FallModel::Gravity);
     const double densityDifference =
         static_cast<double>(settings.ballDensity) - settings.liquidDensity;
     return 2 * r * r * densityDifference * g * seconds / (9 * distance) /
