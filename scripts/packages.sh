@@ -27,6 +27,8 @@ BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins fonts-liberat
 TEST_PACKAGES=(libgtest-dev)
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The format check uses the clang-format release the committed .clang-format is written for.
+FORMAT_PACKAGES=(clang-format-14 git)
 
 # The one instrumented build (clang, AddressSanitizer, LeakSanitizer, UBSan): the whole test suite
 # and the fuzz targets, shared by scripts/sanitize.sh and scripts/fuzz.sh.

@@ -63,8 +63,9 @@ TEST_F(BenchWindow, WindowHasItsCaptionSizeAndStyle) {
 // the layout names, and its size follows its text. (The tube and the ball have pixel tests below.)
 TEST_F(BenchWindow, EveryPartIsShownAndReachedWhereItStands) {
     StartUp();
-    for (const tk::TWinControl* control : std::vector<tk::TWinControl*>{
-             Main::Form1->Button2, Main::Form1->Button1, Main::Form1->Memo1, Main::Form1->Button3}) {
+    for (const tk::TWinControl* control :
+         std::vector<tk::TWinControl*>{Main::Form1->Button2, Main::Form1->Button1,
+                                       Main::Form1->Memo1, Main::Form1->Button3}) {
         const QRect bounds(control->Left(), control->Top(), control->Width(), control->Height());
         EXPECT_EQ(control->Widget()->geometry(), bounds) << control->AccessibleName();
         QWidget* hit = W(Main::Form1)->childAt(bounds.center());
@@ -97,14 +98,34 @@ struct LabelCase {
 
 TEST_F(BenchWindow, LabelsShowTheirTextsAndSizeToThem) {
     const std::vector<LabelCase> cases = {
-        {"Label1", [] { return Main::Form1->Label1; }, "Viskozita", "Courier New", 27, true,
+        {"Label1",
+         [] { return Main::Form1->Label1; },
+         "Viskozita",
+         "Courier New",
+         27,
+         true,
          {144, 31}},
-        {"Label2", [] { return Main::Form1->Label2; }, "0.00", "MS Sans Serif", 32, false,
+        {"Label2",
+         [] { return Main::Form1->Label2; },
+         "0.00",
+         "MS Sans Serif",
+         32,
+         false,
          {63, 37}},
         {"Label3", [] { return Main::Form1->Label3; }, "s", "MS Sans Serif", 32, false, {16, 37}},
-        {"Label4", [] { return Main::Form1->Label4; }, "Kalvorn 1.0.0", "MS Sans Serif", 11, false,
+        {"Label4",
+         [] { return Main::Form1->Label4; },
+         "Kalvorn 1.0.0",
+         "MS Sans Serif",
+         11,
+         false,
          {83, 13}},
-        {"Label5", [] { return Main::Form1->Label5; }, "2026", "MS Sans Serif", 11, false,
+        {"Label5",
+         [] { return Main::Form1->Label5; },
+         "2026",
+         "MS Sans Serif",
+         11,
+         false,
          {58, 13}},
     };
     for (const auto& c : cases) {

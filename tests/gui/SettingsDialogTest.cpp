@@ -111,10 +111,10 @@ TEST_F(SettingsDialog, WindowCaptionFrameAndTexts) {
 TEST_F(SettingsDialog, EveryControlIsShownAndReachedWhereItStands) {
     StartUp();
     OpenDialog();
-    const std::vector<tk::TWinControl*> windowed = {
-        Data::Form2->Edit1,     Data::Form2->SpinEdit1, Data::Form2->SpinEdit5,
-        Data::Form2->SpinEdit2, Data::Form2->SpinEdit3, Data::Form2->SpinEdit4,
-        Data::Form2->Button1};
+    const std::vector<tk::TWinControl*> windowed = {Data::Form2->Edit1,     Data::Form2->SpinEdit1,
+                                                    Data::Form2->SpinEdit5, Data::Form2->SpinEdit2,
+                                                    Data::Form2->SpinEdit3, Data::Form2->SpinEdit4,
+                                                    Data::Form2->Button1};
     for (const tk::TWinControl* control : windowed) {
         const QRect bounds(control->Left(), control->Top(), control->Width(), control->Height());
         EXPECT_EQ(control->Widget()->geometry(), bounds) << control->AccessibleName();
