@@ -20,9 +20,9 @@
 
 namespace Main {
 
-// TForm1, Form1, Button1, Label2 and the unit's name Main follow the toolkit's naming, kind plus
-// number, as the exercise's description of the windows does: intended, so that the code and the
-// description can be read side by side.
+// TForm1, Form1, Button1, Label2 and the unit's name Main follow the naming of the window toolkit
+// ours stands in for, kind plus number: intended, they are the names every handler and every
+// reader of the program knows the parts by, not leftovers to tidy up.
 class TForm1 : public tk::TForm {
 public:
     TForm1();
