@@ -1,5 +1,8 @@
 # The fall model computes its intermediates with a 64-bit significand and relies on the compiler
-# honouring the order of every operation and raising floating-point exceptions where they occur.
+# honouring the order and the rounding of every operation as written. It finds its faults by
+# testing divisors and results before it uses them, never from the floating-point exception flags,
+# and the program never leaves the default rounding mode; so no flag needs -frounding-math, which
+# would only keep the compiler from folding constants that fold to the same value.
 include(CheckCXXSourceCompiles)
 check_cxx_source_compiles("
   #include <cfloat>
@@ -11,6 +14,5 @@ endif()
 
 add_library(kalvorn_numerics INTERFACE)
 target_compile_options(kalvorn_numerics INTERFACE
-  -frounding-math          # no folding of floating-point constants that hides their exceptions
-  -fno-fast-math
+  -fno-fast-math           # no reassociation, no assumption that values are finite
   -ffp-contract=off)       # no fused multiply-add: every product is rounded as written
