@@ -261,6 +261,18 @@ const FigureRow figureRows[] = {
 INSTANTIATE_TEST_SUITE_P(Model, Figures, testing::ValuesIn(figureRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The build checks that long double has a 64-bit significand, but the x87 unit rounds to the
+// precision its control word sets at run time. Windows starts a thread's x87 unit at 53 bits, and
+// only the mingw-w64 start-up code sets 64 again, for the main thread; at 53 bits every extended
+// step would round like a double.
+TEST(ExtendedPrecision, HoldsAtRunTime) {
+    volatile long double one = 1.0L;
+    volatile long double lastBit = std::ldexp(1.0L, -63);
+    const long double sum = one + lastBit;
+    EXPECT_NE(sum, 1.0L);
+    EXPECT_EQ(sum - 1.0L, std::ldexp(1.0L, -63));
+}
+
 TEST(RandomDraw, FollowsTheGeneratorFromSeedZero) {
     std::uint32_t seed = 0;
     EXPECT_EQ(RandomDraw(seed), 0x1p-32L);
