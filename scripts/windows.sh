@@ -38,10 +38,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+if xdpyinfo -display "$display" >/dev/null 2>&1; then
+    echo "Display $display is in use: choose another with KALVORN_DISPLAY=:N" >&2
+    exit 1
+fi
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 x_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if ! xdpyinfo >/dev/null 2>&1; then
+    echo "Xvfb did not start on $display" >&2
+    exit 1
+fi
 openbox >/dev/null 2>&1 &
 wm_pid=$!
 
