@@ -103,7 +103,8 @@ std::optional<long> StatusField(const std::string& file, const std::string& key)
 // utime + stime of the whole process, in clock ticks.
 long CpuTicks(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text; // one line
+    std::getline(in, text);
     // The command name may hold blanks and parentheses; fields are counted after the last ')'.
     const std::size_t close = text.rfind(')');
     if (close == std::string::npos)

@@ -2,7 +2,9 @@
 #
 # KALVORN_SANITIZE: every target (program, toolkit, tests) is built with AddressSanitizer, which
 # carries LeakSanitizer on Linux, and UndefinedBehaviorSanitizer, so that the same ctest suite runs
-# instrumented. KALVORN_FUZZ: the libFuzzer targets under fuzz/, which need clang.
+# instrumented. KALVORN_FUZZ: the libFuzzer targets under fuzz/, which need clang; they take the
+# same sanitizers. Both together are one clang build that serves the tests and the fuzzers, which
+# is how scripts/sanitize.sh and scripts/fuzz.sh share build/asan.
 #
 # Every undefined-behaviour finding halts the test, so CI fails on it instead of printing a note.
 # float-cast-overflow is named on its own: GCC leaves it out of "undefined", and the model converts
@@ -14,32 +16,28 @@
 option(KALVORN_SANITIZE "Build everything with AddressSanitizer, LeakSanitizer and UBSan" OFF)
 option(KALVORN_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
-if(KALVORN_SANITIZE AND KALVORN_FUZZ)
-  message(FATAL_ERROR "KALVORN_SANITIZE and KALVORN_FUZZ are separate builds: use one build directory for each.")
-endif()
-
 set(KALVORN_SANITIZER_FLAGS
   -fsanitize=address,undefined,float-cast-overflow
   -fno-sanitize-recover=all
   -fno-omit-frame-pointer) # whole stacks in the reports
 
-if(KALVORN_SANITIZE)
+if(KALVORN_SANITIZE OR KALVORN_FUZZ)
   add_compile_options(${KALVORN_SANITIZER_FLAGS})
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_link_options(${KALVORN_SANITIZER_FLAGS})
 endif()
 
+# What the model library and the fuzz targets get on top (fuzz/CMakeLists.txt and the model's
+# target apply it). A floating division by zero is defined on IEEE hardware (so GCC leaves it out
+# of "undefined"), but the model tests every divisor first: one that slipped through would report
+# an overflow or nothing instead of the division fault, so in the model it is a finding too. The
+# window code and Qt stay out of it. The coverage hooks guide libFuzzer; only the fuzz targets link
+# libFuzzer's main, and elsewhere the sanitizer runtime's empty hooks take the calls.
+set(KALVORN_FUZZ_INSTRUMENTATION -fsanitize=fuzzer-no-link -fsanitize=float-divide-by-zero)
+
 if(KALVORN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KALVORN_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++.")
   endif()
-  # A floating division by zero is defined on IEEE hardware (so GCC leaves it out of "undefined"
-  # and the whole-program build does not check it), but the model tests every divisor first: one
-  # that slipped through would report an overflow or nothing instead of the division fault, so in
-  # the fuzz build, which holds only the model and the number rules, it is a finding too.
-  # The code under test gets the coverage hooks; only the fuzz targets link libFuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link ${KALVORN_SANITIZER_FLAGS}
-                      -fsanitize=float-divide-by-zero)
-  add_compile_definitions(_GLIBCXX_ASSERTIONS)
-  add_link_options(${KALVORN_SANITIZER_FLAGS} -fsanitize=float-divide-by-zero)
+  add_link_options(-fsanitize=float-divide-by-zero)
 endif()

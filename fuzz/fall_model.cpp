@@ -3,15 +3,15 @@
 // Data flow: the input gives the generator's first seed, then operations one after another, each
 // a Start (nominal diameter as any 64-bit pattern, so NaN, infinities and denormals too; tube,
 // densities and option as any 32-bit numbers; the log's separator) or a tick (any 32-bit elapsed
-// time). They run in the order the bench runs them, on one run state and one seed carried from
-// operation to operation, and a fault ends its operation as it ends the bench's handler. Every
-// step must either succeed with what it promises or throw one of the three faults with its exact
-// message, and a fault must leave the step's own variables as they were.
+// time). They run through the model's own Start and Move on one run state carried from operation
+// to operation, and a fault ends its operation as it ends the bench's handler. Every operation
+// must either succeed with what it promises or throw one of the three faults with its exact
+// message, and a fault must leave the faulting step's own variables as they were.
 
 #include "Check.h"
 
 #include "FallModel.h"
-#include "RunState.h"
+#include "SettingsTable.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -77,20 +77,23 @@ std::int32_t ExpectedPixel(double coordinate) {
 
 // A tick: the motion for the elapsed time with the values the latest Start left.
 bool Tick(RunState& s, std::int32_t elapsed) {
-    const FallInputs inputs{s.Radius, s.BodyDensity, s.LiquidDensity, s.Viscosity};
     const RunState before = s;
     Placement place;
-    const Fault fault = FaultOf([&] {
-        place = Move(elapsed, inputs, {s.Velocity, s.BallLeft, s.BallTop});
-    });
+    const Fault fault = FaultOf([&] { place = Move(elapsed, s); });
+    Require(s.RandSeed == before.RandSeed && Same(s.Radius, before.Radius) &&
+                Same(s.BodyDensity, before.BodyDensity) &&
+                Same(s.LiquidDensity, before.LiquidDensity) &&
+                Same(s.TableViscosity, before.TableViscosity) &&
+                Same(s.Viscosity, before.Viscosity),
+            "the motion stores only the velocity and the ball's place");
 
     // The terminal velocity and the exponent come before anything is stored.
     Fault early = FaultOf([&] {
-        TerminalVelocity(inputs.Radius, inputs.BodyDensity, inputs.LiquidDensity, inputs.Viscosity);
+        TerminalVelocity(before.Radius, before.BodyDensity, before.LiquidDensity, before.Viscosity);
     });
     if (early == Fault::None)
         early = FaultOf([&] {
-            Exponent(inputs.Viscosity, Seconds(elapsed), inputs.Radius, inputs.BodyDensity);
+            Exponent(before.Viscosity, Seconds(elapsed), before.Radius, before.BodyDensity);
         });
     if (early != Fault::None) {
         Require(fault == early, "the motion faults at its first faulting step");
@@ -108,9 +111,9 @@ bool Tick(RunState& s, std::int32_t elapsed) {
     Require(place.Stop == (s.BallTop > StopThreshold), "the fall stops beyond 540");
 
     // The place depends on the elapsed time and the latest Start only.
-    RunState again = s;
-    const Placement repeated =
-        Move(elapsed, inputs, {again.Velocity, again.BallLeft, again.BallTop});
+    RunState again = before;
+    again.Velocity = again.BallLeft = again.BallTop = 0;
+    const Placement repeated = Move(elapsed, again);
     Require(repeated.Left == place.Left && repeated.Top == place.Top &&
                 repeated.Stop == place.Stop && Same(again.Velocity, s.Velocity) &&
                 Same(again.BallTop, s.BallTop),
@@ -118,51 +121,51 @@ bool Tick(RunState& s, std::int32_t elapsed) {
     return true;
 }
 
-struct Settings {
-    double diameter = 0;
-    std::int32_t tube = 0;
-    std::int32_t body = 0;
-    std::int32_t liquid = 0;
-    std::int32_t option = 0;
-    std::string_view separator;
-};
-
-// A Start in the bench's order; the first fault ends it.
-void Start(RunState& s, const Settings& settings) {
+// A Start through the model's own steps; the first fault ends it. What it stored, and where it
+// stopped, must fit the order of the steps: the draw, the densities, the option's viscosity, the
+// wall correction, the first placement and the log text.
+void Start(RunState& s, const StartSettings& settings, std::string_view separator) {
     const RunState before = s;
-    if (FaultOf([&] { DrawRadius(settings.diameter, s.Seed, s.Radius); }) != Fault::None) {
-        Require(Same(s.Radius, before.Radius), "a radius draw that faults stores no radius");
-        Require(s.Seed == (std::isfinite(settings.diameter) ? NextSeed(before.Seed) : before.Seed),
-                "only a finite diameter makes the draw");
-        return;
-    }
-    Require(s.Seed == NextSeed(before.Seed), "a Start makes one draw");
-    Require(std::isfinite(s.Radius), "the radius is finite");
-
-    double tube = 0;
-    if (FaultOf([&] { tube = TubeDiameter(settings.tube); }) != Fault::None)
-        Fail("every 32-bit tube diameter converts");
-    SetDensities(settings.body, settings.liquid, s.BodyDensity, s.LiquidDensity);
-    Require(s.BodyDensity == settings.body && s.LiquidDensity == settings.liquid,
-            "densities convert exactly");
-    OptionViscosity(settings.option, s.TableViscosity, s.Viscosity);
-    constexpr double table[] = {0.28, 0.38, 0.18, 0.25, 0.33, 0.45};
-    const bool named = settings.option >= 1 && settings.option <= 6;
-    Require(Same(s.TableViscosity, named ? table[settings.option - 1] : before.TableViscosity),
-            "options 1 to 6 set their liquid's viscosity, others keep the latest");
-    Require(Same(s.Viscosity, s.TableViscosity), "the viscosity starts from the table value");
-
-    if (FaultOf([&] { CorrectForWall(s.Radius, tube, s.Viscosity); }) != Fault::None) {
-        Require(Same(s.Viscosity, s.TableViscosity),
-                "a wall correction that faults stores nothing");
-        return;
-    }
-    if (!Tick(s, 1))
-        return;
     std::string line;
-    if (FaultOf([&] { line = DiameterLogText(s.Radius, settings.separator); }) != Fault::None)
+    int placements = 0;
+    const Fault fault = FaultOf([&] {
+        line = FallModel::Start(settings, s, separator, [&](std::int32_t elapsed) {
+            Require(elapsed == 1, "a Start places the ball for 1 ms");
+            ++placements;
+            if (!Tick(s, elapsed)) {
+                Move(elapsed, s); // the fault again, ending the Start as it ends the bench's
+                Fail("a motion that faults once faults again");
+            }
+        });
+    });
+
+    if (!std::isfinite(settings.NominalDiameter)) {
+        Require(fault == (std::isnan(settings.NominalDiameter) ? Fault::Invalid : Fault::Overflow),
+                "a diameter beyond the double range faults before the draw");
+        Require(s.RandSeed == before.RandSeed && Same(s.Radius, before.Radius) &&
+                    Same(s.BodyDensity, before.BodyDensity) && placements == 0,
+                "a Start that faults at the draw makes no draw and stores nothing");
         return;
-    Require(line.size() > 3 && line.ends_with(" mm"), "the log line ends in \" mm\"");
+    }
+    Require(s.RandSeed == NextSeed(before.RandSeed), "a Start makes one draw");
+    Require(std::isfinite(s.Radius), "the radius is finite");
+    Require(s.BodyDensity == settings.BodyDensity && s.LiquidDensity == settings.LiquidDensity,
+            "densities convert exactly");
+    const auto& table = SettingsTable::OptionViscosities;
+    const bool named = settings.Option >= 1 && settings.Option <= static_cast<int>(table.size());
+    Require(Same(s.TableViscosity, named ? table[static_cast<std::size_t>(settings.Option - 1)]
+                                         : before.TableViscosity),
+            "options 1 to 6 set their liquid's viscosity, others keep the latest");
+    if (placements == 0) {
+        Require(fault != Fault::None, "only a fault skips the first placement");
+        Require(Same(s.Viscosity, s.TableViscosity),
+                "a wall correction that faults leaves the uncorrected viscosity");
+        Require(Same(s.Velocity, before.Velocity) && Same(s.BallTop, before.BallTop),
+                "nothing moves before the first placement");
+        return;
+    }
+    if (fault == Fault::None)
+        Require(line.size() > 3 && line.ends_with(" mm"), "the log line ends in \" mm\"");
 }
 
 } // namespace
@@ -170,17 +173,17 @@ void Start(RunState& s, const Settings& settings) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     RunState state;
-    state.Seed = input.ConsumeIntegral<std::uint32_t>();
+    state.RandSeed = input.ConsumeIntegral<std::uint32_t>();
     while (input.remaining_bytes() > 0) {
         if (input.ConsumeBool()) {
-            Settings settings;
-            settings.diameter = std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>());
-            settings.tube = input.ConsumeIntegral<std::int32_t>();
-            settings.body = input.ConsumeIntegral<std::int32_t>();
-            settings.liquid = input.ConsumeIntegral<std::int32_t>();
-            settings.option = input.ConsumeIntegral<std::int32_t>();
-            settings.separator = input.ConsumeBool() ? "," : ".";
-            Start(state, settings);
+            StartSettings settings;
+            settings.NominalDiameter =
+                std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>());
+            settings.Tube = input.ConsumeIntegral<std::int32_t>();
+            settings.BodyDensity = input.ConsumeIntegral<std::int32_t>();
+            settings.LiquidDensity = input.ConsumeIntegral<std::int32_t>();
+            settings.Option = input.ConsumeIntegral<std::int32_t>();
+            Start(state, settings, input.ConsumeBool() ? "," : ".");
         } else {
             Tick(state, input.ConsumeIntegral<std::int32_t>());
         }

@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/) with clang, AddressSanitizer and UBSan, and gives each a
 # bounded run from its seed corpus in fuzz/corpus/. A crash, a broken promise, a sanitizer finding,
-# a leak or an input that hangs fails the run; libFuzzer keeps the input under build/fuzz/runs/.
-# FUZZ_SECONDS sets each target's time (default 20).
+# a leak or an input that hangs fails the run; libFuzzer keeps the input under build/asan/runs/.
+# FUZZ_SECONDS sets each target's time (default 20). The targets live in the sanitizer build
+# (build/asan): after scripts/sanitize.sh they are already built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-require_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+require_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 seconds=${FUZZ_SECONDS:-20}
-cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKALVORN_BUILD_TESTS=OFF -DKALVORN_FUZZ=ON -DKALVORN_WERROR=ON >/dev/null
-cmake --build build/fuzz --target kalvorn_fuzzers -j "$(nproc)"
+configure_sanitizer_build
+cmake --build build/asan --target kalvorn_fuzzers -j "$(nproc)"
 
 passed=0
 failed=0
-for fuzzer in build/fuzz/fuzz/fuzz_*; do
-    name=${fuzzer##*/fuzz_}
+# The targets this tree defines; binaries of targets removed since an earlier build stay unrun.
+while read -r name; do
+    fuzzer=build/asan/fuzz/fuzz_$name
     seeds=fuzz/corpus/$name
     [ -d "$seeds" ] || { echo "fuzz_$name has no seed corpus in $seeds" >&2; exit 1; }
-    run=build/fuzz/runs/$name
+    run=build/asan/runs/$name
     rm -rf "$run"
     mkdir -p "$run/corpus"
     # New inputs go to the run's own corpus; the committed seeds stay as they are. An input that
@@ -33,6 +34,6 @@ for fuzzer in build/fuzz/fuzz/fuzz_*; do
         tail -n 40 "$run/log"
         echo "fuzz_$name FAILED; the input is in $run/ (run $fuzzer FILE to reproduce)" >&2
     fi
-done
+done <build/asan/fuzz/targets.txt
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -31,3 +31,17 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The Debian package: its build (debhelper runs `file` on what it strips), its checks, and the
 # throw-away Debian root it is installed and tested in.
 PACKAGE_PACKAGES=(debhelper dpkg-dev file lintian desktop-file-utils appstream mmdebstrap)
+# The format check uses the clang-format release the committed .clang-format is written for.
+FORMAT_PACKAGES=(clang-format-14 git)
+
+# The one instrumented build (clang, AddressSanitizer, LeakSanitizer, UBSan): the whole test suite
+# and the fuzz targets, shared by scripts/sanitize.sh and scripts/fuzz.sh.
+configure_sanitizer_build() {
+    cmake -S . -B build/asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKALVORN_WERROR=ON -DKALVORN_SANITIZE=ON -DKALVORN_FUZZ=ON >/dev/null
+}
+
+# The Windows cross build and its proof under Wine: the mingw-w64 compiler, GoogleTest's sources
+# to build for Windows, Wine, and the virtual display with a window manager its windows need.
+WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb openbox x11-utils
+    xdotool xclip imagemagick zip unzip)

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds Kalvorn and every test with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
-# and runs the same ctest suite as scripts/test.sh (headless). Any finding fails the run.
+# and runs the same ctest suite as scripts/test.sh (headless). Any finding fails the run. The build
+# (clang, build/asan) holds the fuzz targets too, which scripts/fuzz.sh then runs without building
+# anything again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-require_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON \
-    -DKALVORN_SANITIZE=ON >/dev/null
+require_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+configure_sanitizer_build
 cmake --build build/asan -j "$(nproc)"
 
 # Findings stop the test at once and make its process fail; leaks are checked at every exit.

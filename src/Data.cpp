@@ -1,6 +1,7 @@
 #include "Data.h"
 
-#include <cstdint>
+#include "SettingsTable.h"
+
 #include <string>
 
 namespace Data {
@@ -25,15 +26,15 @@ void NameAfter(tk::TWinControl* field, const tk::TLabel* label) {
     field->SetAccessibleName(name);
 }
 
-tk::TSpinEdit* MakeSpinEdit(TForm2* form, int top, int tabOrder, std::int32_t initial,
-                            std::int32_t minValue, std::int32_t maxValue, std::int32_t increment) {
+tk::TSpinEdit* MakeSpinEdit(TForm2* form, int top, int tabOrder,
+                            const SettingsTable::WholeField& field) {
     auto* spin = new tk::TSpinEdit(form);
     spin->SetBounds(184, top, 57, 22);
     spin->SetTabOrder(tabOrder);
-    spin->SetMinValue(minValue);
-    spin->SetMaxValue(maxValue);
-    spin->SetIncrement(increment);
-    spin->SetValue(initial);
+    spin->SetMinValue(field.MinValue);
+    spin->SetMaxValue(field.MaxValue);
+    spin->SetIncrement(field.Increment);
+    spin->SetValue(field.Initial);
     return spin;
 }
 
@@ -61,15 +62,15 @@ TForm2::TForm2() {
     Edit1 = new tk::TEdit(this);
     Edit1->SetBounds(184, 16, 41, 21);
     Edit1->SetTabOrder(1);
-    Edit1->SetText("3.46");
+    Edit1->SetText(std::string(SettingsTable::DiameterText));
 
-    SpinEdit1 = MakeSpinEdit(this, 40, 2, 40, 10, 100, 5);
-    SpinEdit2 = MakeSpinEdit(this, 96, 3, 2500, 100, 3000, 50);
-    SpinEdit3 = MakeSpinEdit(this, 120, 4, 1260, 100, 10000, 50);
-    SpinEdit4 = MakeSpinEdit(this, 144, 5, 1, 1, 10, 1);
+    SpinEdit1 = MakeSpinEdit(this, 40, 2, SettingsTable::Distance);
+    SpinEdit2 = MakeSpinEdit(this, 96, 3, SettingsTable::BallDensity);
+    SpinEdit3 = MakeSpinEdit(this, 120, 4, SettingsTable::LiquidDensity);
+    SpinEdit4 = MakeSpinEdit(this, 144, 5, SettingsTable::Option);
 
     Label1 = MakeLabel(this, 32, 67, "Priemer trubice [cm]: ");
-    SpinEdit5 = MakeSpinEdit(this, 67, 6, 15, 10, 100, 5);
+    SpinEdit5 = MakeSpinEdit(this, 67, 6, SettingsTable::Tube);
 
     NameAfter(Edit1, Label2);
     NameAfter(SpinEdit1, Label5);

@@ -7,6 +7,8 @@
 
 namespace Data {
 
+// The names (TForm2, Form2, SpinEdit1, the unit's name Data) follow the toolkit's naming, kind plus
+// number, as the bench window's do: intended.
 class TForm2 : public tk::TForm {
 public:
     TForm2();

@@ -1,8 +1,8 @@
 #include "FallModel.h"
 
 #include "NumberText.h"
+#include "SettingsTable.h"
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -66,9 +66,6 @@ constexpr Extended HundredthsPerMillimetre = 100;
 constexpr std::uint64_t Multiplier = 134775813;
 constexpr Extended SeedRange = 0x1p32L;
 
-// Viscosities in Pa s of the liquids that options 1 to 6 name, before the wall correction.
-constexpr std::array<double, 6> TableViscosities{0.28, 0.38, 0.18, 0.25, 0.33, 0.45};
-
 } // namespace
 
 long double RandomDraw(std::uint32_t& seed) {
@@ -91,7 +88,7 @@ void DrawRadius(double nominalDiameter, std::uint32_t& seed, double& Radius) {
         throw EOverflow{};
     }
     const Extended r = RandomDraw(seed);
-    Radius = Store(RandomFactor(r) * nominalDiameter / DiameterDivisor);
+    Radius = Store(RandomFactor(r) * static_cast<Extended>(nominalDiameter) / DiameterDivisor);
 }
 
 void SetDensities(std::int32_t body, std::int32_t liquid, double& BodyDensity,
@@ -101,8 +98,9 @@ void SetDensities(std::int32_t body, std::int32_t liquid, double& BodyDensity,
 }
 
 void OptionViscosity(std::int32_t option, double& TableViscosity, double& Viscosity) {
-    if (option >= 1 && option <= static_cast<std::int32_t>(TableViscosities.size())) {
-        TableViscosity = TableViscosities[static_cast<std::size_t>(option - 1)];
+    constexpr auto& table = SettingsTable::OptionViscosities;
+    if (option >= 1 && option <= static_cast<std::int32_t>(table.size())) {
+        TableViscosity = table[static_cast<std::size_t>(option - 1)];
     }
     // Starting again from the uncorrected value, so that Starts with an option outside the table
     // do not compound the wall correction of earlier Starts.
@@ -114,11 +112,13 @@ double TubeDiameter(std::int32_t centimetres) {
 }
 
 long double WallFactor(double radius, double tubeDiameter) {
-    return Quotient(WallCoefficient * radius, tubeDiameter) + 1;
+    return Quotient(WallCoefficient * static_cast<Extended>(radius),
+                    static_cast<Extended>(tubeDiameter)) +
+           1;
 }
 
 void CorrectForWall(double Radius, double tubeDiameter, double& Viscosity) {
-    Viscosity = Store(WallFactor(Radius, tubeDiameter) * Viscosity);
+    Viscosity = Store(WallFactor(Radius, tubeDiameter) * static_cast<Extended>(Viscosity));
 }
 
 double Seconds(std::int32_t milliseconds) {
@@ -126,20 +126,25 @@ double Seconds(std::int32_t milliseconds) {
 }
 
 double TerminalVelocity(double radius, double bodyDensity, double liquidDensity, double viscosity) {
-    const Extended g = Gravity;
+    const Extended g = static_cast<Extended>(Gravity);
     const Extended numerator =
-        (((static_cast<Extended>(bodyDensity) - liquidDensity) * 2 * radius) * radius * g) / 9;
-    return Store(Quotient(numerator, viscosity));
+        (((static_cast<Extended>(bodyDensity) - static_cast<Extended>(liquidDensity)) * 2 *
+          static_cast<Extended>(radius)) *
+         static_cast<Extended>(radius) * g) /
+        9;
+    return Store(Quotient(numerator, static_cast<Extended>(viscosity)));
 }
 
 double Exponent(double viscosity, double seconds, double radius, double bodyDensity) {
-    const Extended numerator = 9 * static_cast<Extended>(viscosity) * seconds;
-    const Extended denominator = 2 * static_cast<Extended>(radius) * radius * bodyDensity;
+    const Extended numerator =
+        9 * static_cast<Extended>(viscosity) * static_cast<Extended>(seconds);
+    const Extended denominator = 2 * static_cast<Extended>(radius) * static_cast<Extended>(radius) *
+                                 static_cast<Extended>(bodyDensity);
     return Store(Quotient(numerator, denominator));
 }
 
 std::int32_t Pixel(double coordinate) {
-    const Extended whole = RoundToWhole(coordinate);
+    const Extended whole = RoundToWhole(static_cast<Extended>(coordinate));
     // Beyond the 32-bit range the ball cannot be shown anyway; hold it at the edge of that range.
     constexpr Extended lowest = std::numeric_limits<std::int32_t>::min();
     constexpr Extended highest = std::numeric_limits<std::int32_t>::max();
@@ -152,24 +157,28 @@ std::int32_t Pixel(double coordinate) {
     return static_cast<std::int32_t>(whole);
 }
 
-Placement Move(std::int32_t elapsed, const FallInputs& fall, const MotionTargets& targets) {
+Placement Move(std::int32_t elapsed, RunState& run) {
     const double t = Seconds(elapsed);
     const double vt =
-        TerminalVelocity(fall.Radius, fall.BodyDensity, fall.LiquidDensity, fall.Viscosity);
-    const double k = Exponent(fall.Viscosity, t, fall.Radius, fall.BodyDensity);
+        TerminalVelocity(run.Radius, run.BodyDensity, run.LiquidDensity, run.Viscosity);
+    const double k = Exponent(run.Viscosity, t, run.Radius, run.BodyDensity);
     // A negative k (a negative density or viscosity) can make e^-k exceed even the extended range.
     const Extended decay = std::exp(-static_cast<Extended>(k));
     if (std::isinf(decay)) {
         throw EOverflow{};
     }
-    targets.Velocity = Store((1 - decay) * vt);
-    targets.BallLeft = LeftEdge;
-    targets.BallTop =
-        Store(static_cast<Extended>(targets.Velocity) * t * PixelsPerMetre + StartTop);
+    run.Velocity = Store((1 - decay) * static_cast<Extended>(vt));
+    run.BallLeft = LeftEdge;
+    // The place is the velocity at t times t, not the integral of the velocity over the fall, as
+    // the bench has always computed it: intended. With the initial settings it lies vt x tau, some
+    // 0.04 pixels, below the integrated place once the approach to vt is over.
+    run.BallTop =
+        Store(static_cast<Extended>(run.Velocity) * static_cast<Extended>(t) * PixelsPerMetre +
+              static_cast<Extended>(StartTop));
     Placement placement;
-    placement.Left = Pixel(targets.BallLeft);
-    placement.Top = Pixel(targets.BallTop);
-    placement.Stop = targets.BallTop > StopThreshold;
+    placement.Left = Pixel(run.BallLeft);
+    placement.Top = Pixel(run.BallTop);
+    placement.Stop = run.BallTop > StopThreshold;
     return placement;
 }
 
@@ -179,6 +188,21 @@ std::string DiameterLogText(double Radius, std::string_view separator) {
     const Extended hundredths =
         RoundToWhole(static_cast<Extended>(Radius) * 2 * HundredthsPerMetre);
     return NumberText::FormatGeneral(hundredths / HundredthsPerMillimetre, separator) + " mm";
+}
+
+std::string Start(const StartSettings& settings, RunState& run, std::string_view separator,
+                  const std::function<void(std::int32_t elapsed)>& updateBall) {
+    DrawRadius(settings.NominalDiameter, run.RandSeed, run.Radius);
+    const double tube = TubeDiameter(settings.Tube);
+    SetDensities(settings.BodyDensity, settings.LiquidDensity, run.BodyDensity, run.LiquidDensity);
+    OptionViscosity(settings.Option, run.TableViscosity, run.Viscosity);
+    CorrectForWall(run.Radius, tube, run.Viscosity);
+    updateBall(FirstPlacementMs);
+    return DiameterLogText(run.Radius, separator);
+}
+
+std::string Start(const StartSettings& settings, RunState& run, std::string_view separator) {
+    return Start(settings, run, separator, [&run](std::int32_t elapsed) { Move(elapsed, run); });
 }
 
 } // namespace FallModel

@@ -3,19 +3,20 @@
 // viscosity with the tube-wall correction, and the ball's velocity and place for a time since
 // Start.
 //
-// Data flow. The run state (Radius, BodyDensity, LiquidDensity, Viscosity, Velocity, BallLeft,
-// BallTop), the generator's seed and the latest uncorrected table viscosity belong to the caller.
-// Each operation takes the caller's variables by reference and stores into each one at the very
+// Data flow. The run state below (the seed, Radius, BodyDensity, LiquidDensity, the latest
+// uncorrected table viscosity, Viscosity, Velocity, BallLeft, BallTop) belongs to the caller: the
+// bench keeps one for the whole program, the answer key one per session. Start runs a Start's
+// model steps on it and Move a tick's; each step stores into the caller's variable at the very
 // step that produces it. A step that faults throws one of the EMathError types below and stores
-// nothing; what earlier steps stored stays, and nothing after it happens. A Start runs, in order:
-// DrawRadius, SetDensities, OptionViscosity, CorrectForWall, then Move for 1 ms and
-// DiameterLogText; every tick runs Move again with the values the latest Start left.
+// nothing; what earlier steps stored stays, and nothing after it happens.
 //
 // Arithmetic: every formula runs left to right in long double (64-bit significand) and is rounded
-// to double only where a value is stored. Faults are found by testing divisors and results, not
-// from the floating-point flags, so they do not depend on how the compiler schedules instructions.
+// to double only where a value is stored. Faults are found by testing divisors and results before
+// they are used, never from the floating-point exception flags, so they do not depend on how the
+// compiler schedules or folds instructions.
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -87,33 +88,57 @@ double Exponent(double viscosity, double seconds, double radius, double bodyDens
 // or more (or NaN) faults with EInvalidOp; anything else beyond the 32-bit range is clamped to it.
 std::int32_t Pixel(double coordinate);
 
-// What the latest Start left in the run state: all that the motion reads.
-struct FallInputs {
-    double Radius = 0;
-    double BodyDensity = 0;
-    double LiquidDensity = 0;
-    double Viscosity = 0;
-};
-
-// The caller's variables that the motion stores into, one at a time.
-struct MotionTargets {
-    double& Velocity;
-    double& BallLeft;
-    double& BallTop;
-};
-
 struct Placement {
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     bool Stop = false; // BallTop, unrounded, is beyond StopThreshold
 };
 
-// Velocity, BallLeft and BallTop for the elapsed milliseconds since Start, then the ball's pixel
-// position and the stop test.
-Placement Move(std::int32_t elapsed, const FallInputs& fall, const MotionTargets& targets);
+// The model's part of the bench's run state, all zero when the program starts and never reset
+// between Starts.
+struct RunState {
+    std::uint32_t RandSeed = 0; // the generator's seed
+    double Radius = 0;          // m
+    double BodyDensity = 0;     // kg/m3
+    double LiquidDensity = 0;   // kg/m3
+    double TableViscosity = 0;  // Pa s: the latest option that named a liquid, uncorrected
+    double Viscosity = 0;       // Pa s, after the wall correction
+    double Velocity = 0;        // m/s, downwards
+    double BallLeft = 0;        // pixels
+    double BallTop = 0;         // pixels, not rounded
+};
+
+// A tick's motion: Velocity, BallLeft and BallTop for the elapsed milliseconds since Start, from
+// what the latest Start left, then the ball's pixel position and the stop test.
+Placement Move(std::int32_t elapsed, RunState& run);
 
 // The log line for a radius in metres: the drawn diameter in hundredths of a millimetre, written
 // as millimetres in the general number format with the given decimal separator, then " mm".
 std::string DiameterLogText(double Radius, std::string_view separator);
+
+// What a Start reads from the settings dialog, converted as the dialog defines.
+struct StartSettings {
+    double NominalDiameter = 0;     // mm
+    std::int32_t Tube = 0;          // cm, inner diameter
+    std::int32_t BodyDensity = 0;   // kg/m3
+    std::int32_t LiquidDensity = 0; // kg/m3
+    std::int32_t Option = 0;        // viscosity option
+};
+
+// The elapsed time for which a Start places the ball: 1 ms, not 0, as the bench always has. The
+// ball then lies at the very top of its path (BallTop 40.0026 with the initial settings); this is
+// intended, not an off-by-one.
+inline constexpr std::int32_t FirstPlacementMs = 1;
+
+// A Start's model steps, in the order the Start button runs them: the radius draw (the one random
+// draw), the tube diameter, the densities, the option's viscosity and the wall correction; then
+// updateBall(FirstPlacementMs), which must run Move on the same run state (the bench also shows
+// the ball there); then the diameter log text, which it returns. The first step that faults ends
+// the Start with its exception.
+std::string Start(const StartSettings& settings, RunState& run, std::string_view separator,
+                  const std::function<void(std::int32_t elapsed)>& updateBall);
+
+// The same Start without a window: the first placement is Move alone.
+std::string Start(const StartSettings& settings, RunState& run, std::string_view separator);
 
 } // namespace FallModel

@@ -17,29 +17,28 @@ namespace Main {
 
 TForm1* Form1 = nullptr;
 
+FallModel::RunState Run;
 tk::TDateTime StartTime = 0;
 tk::TDateTime TickTime = 0;
-double Radius = 0;
-double BodyDensity = 0;
-double LiquidDensity = 0;
-double Viscosity = 0;
-double Velocity = 0;
-double BallLeft = 0;
-double BallTop = 0;
+double& Radius = Run.Radius;
+double& BodyDensity = Run.BodyDensity;
+double& LiquidDensity = Run.LiquidDensity;
+double& Viscosity = Run.Viscosity;
+double& Velocity = Run.Velocity;
+double& BallLeft = Run.BallLeft;
+double& BallTop = Run.BallTop;
 std::int32_t MarkCount = 0;
 std::array<std::int32_t, 2> MarkTimes{};
 std::int32_t LowerMarkDistance = 0;
-std::uint32_t RandSeed = 0;
-double TableViscosity = 0;
+std::uint32_t& RandSeed = Run.RandSeed;
+double& TableViscosity = Run.TableViscosity;
 
 void ResetRunState() {
+    Run = {};
     StartTime = TickTime = 0;
-    Radius = BodyDensity = LiquidDensity = Viscosity = Velocity = BallLeft = BallTop = 0;
     MarkCount = 0;
     MarkTimes = {};
     LowerMarkDistance = 0;
-    RandSeed = 0;
-    TableViscosity = 0;
 }
 
 namespace {
@@ -70,10 +69,20 @@ double NominalDiameter(const std::string& text) {
     case NumberText::DecimalReading::Kind::Malformed:
         break;
     }
-    constexpr std::size_t shown = 40;
-    const std::string quoted = text.size() > shown ? text.substr(0, shown) + "..." : text;
-    throw std::invalid_argument("Priemer gule \"" + quoted +
+    throw std::invalid_argument("Priemer gule \"" + NumberText::Abbreviated(text, 40) +
                                 "\" nie je číslo. Zadajte ho s desatinnou bodkou, napríklad 3.46.");
+}
+
+// The settings a Start reads from the dialog, in the order it reads them. A diameter text that is
+// no number ends the Start here, before the random draw.
+FallModel::StartSettings ReadStartSettings() {
+    FallModel::StartSettings settings;
+    settings.NominalDiameter = NominalDiameter(Data::Form2->Edit1->Text());
+    settings.Tube = Data::Form2->SpinEdit5->Value();
+    settings.BodyDensity = Data::Form2->SpinEdit2->Value();
+    settings.LiquidDensity = Data::Form2->SpinEdit3->Value();
+    settings.Option = Data::Form2->SpinEdit4->Value();
+    return settings;
 }
 
 } // namespace
@@ -133,6 +142,8 @@ TForm1::TForm1() {
 
     Memo1 = new tk::TMemo(this);
     Memo1->SetBounds(8, 136, 97, 97);
+    // The log's first line is the memo's own name, as the toolkit fills a new memo: intended,
+    // every log has always begun with it.
     Memo1->SetText("Memo1");
     Memo1->SetTabOrder(2);
     Memo1->SetAccessibleName("Záznam priemerov guľôčok");
@@ -153,8 +164,9 @@ TForm1::TForm1() {
 void TForm1::DrawMarks() {
     tk::TCanvas* canvas = Canvas();
     HorizontalLine(canvas, Marks::UpperRow);
-    // Paint out the lower mark that the previous call drew; the first call finds the distance
-    // at 0 and so paints out the upper mark it has just drawn.
+    // Paint out the lower mark that the previous call drew. The first call finds the distance at
+    // 0 and so paints out the upper mark it has just drawn: intended, the bench has always shown
+    // only the lower mark until the marks are drawn again.
     canvas->Pen()->Color = tk::clBtnFace;
     HorizontalLine(canvas, Marks::LowerRow(LowerMarkDistance));
     LowerMarkDistance = Data::Form2->SpinEdit1->Value();
@@ -168,16 +180,10 @@ void TForm1::Button1Click(tk::TObject* /*Sender*/) {
     DrawMarks();
     Timer1->SetEnabled(true);
     try {
-        const double diameter = NominalDiameter(Data::Form2->Edit1->Text());
-        FallModel::DrawRadius(diameter, RandSeed, Radius);
-        const double tube = FallModel::TubeDiameter(Data::Form2->SpinEdit5->Value());
-        const std::int32_t body = Data::Form2->SpinEdit2->Value();
-        const std::int32_t liquid = Data::Form2->SpinEdit3->Value();
-        FallModel::SetDensities(body, liquid, BodyDensity, LiquidDensity);
-        FallModel::OptionViscosity(Data::Form2->SpinEdit4->Value(), TableViscosity, Viscosity);
-        FallModel::CorrectForWall(Radius, tube, Viscosity);
-        UpdateBall(1);
-        Memo1->AppendLine(FallModel::DiameterLogText(Radius, tk::DecimalSeparator()));
+        // The model's steps place the ball through UpdateBall, for 1 ms (FirstPlacementMs,
+        // intended), and give the line for the log.
+        Memo1->AppendLine(FallModel::Start(ReadStartSettings(), Run, tk::DecimalSeparator(),
+                                           [this](std::int32_t elapsed) { UpdateBall(elapsed); }));
     } catch (...) {
         // A failed Start ends the run before the error box opens: no tick is to run under it,
         // and none is to fail again on the same state.
@@ -203,8 +209,7 @@ void TForm1::Timer1Timer(tk::TObject* /*Sender*/) {
 }
 
 void TForm1::UpdateBall(std::int32_t elapsed) {
-    const FallModel::Placement place = FallModel::Move(
-        elapsed, {Radius, BodyDensity, LiquidDensity, Viscosity}, {Velocity, BallLeft, BallTop});
+    const FallModel::Placement place = FallModel::Move(elapsed, Run);
     Shape3->SetLeft(place.Left);
     Shape3->SetTop(place.Top);
     Shape3->Repaint();

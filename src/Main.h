@@ -9,6 +9,8 @@
 // DrawMarks at the distance that the dialog holds at that moment. The run state below lives for
 // the whole program and is written only here.
 
+#include "FallModel.h"
+
 #include "toolkit/Clock.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Timer.h"
@@ -18,6 +20,9 @@
 
 namespace Main {
 
+// TForm1, Form1, Button1, Label2 and the unit's name Main follow the naming of the window toolkit
+// ours stands in for, kind plus number: intended, they are the names every handler and every
+// reader of the program knows the parts by, not leftovers to tidy up.
 class TForm1 : public tk::TForm {
 public:
     TForm1();
@@ -46,24 +51,26 @@ public:
 
 extern TForm1* Form1;
 
-// The run state, all zero when the program starts.
+// The run state, all zero when the program starts. The fall model's part is one record that
+// Start and the ticks hand to the model; the names below are its fields.
+extern FallModel::RunState Run;
 extern tk::TDateTime StartTime; // time of day at the last Start
 extern tk::TDateTime TickTime;  // time of day at the latest tick
-extern double Radius;           // m
-extern double BodyDensity;      // kg/m3
-extern double LiquidDensity;    // kg/m3
-extern double Viscosity;        // Pa s, after the wall correction
-extern double Velocity;         // m/s, downwards
-extern double BallLeft;         // pixels
-extern double BallTop;          // pixels, not rounded
+extern double& Radius;          // m
+extern double& BodyDensity;     // kg/m3
+extern double& LiquidDensity;   // kg/m3
+extern double& Viscosity;       // Pa s, after the wall correction
+extern double& Velocity;        // m/s, downwards
+extern double& BallLeft;        // pixels
+extern double& BallTop;         // pixels, not rounded
 extern std::int32_t MarkCount;  // Start/Stop presses since the last Start
 // Slot 1: the first press's millisecond of the day; slot 2: the interval in milliseconds.
 extern std::array<std::int32_t, 2> MarkTimes;
 // Distance in cm at which DrawMarks last drew the lower mark; 0 before the first call.
 extern std::int32_t LowerMarkDistance;
 // The random generator's seed and the viscosity of the latest option that named a liquid.
-extern std::uint32_t RandSeed;
-extern double TableViscosity;
+extern std::uint32_t& RandSeed;
+extern double& TableViscosity;
 
 // Puts the run state back to how the program starts, for tests that start many programs in one.
 void ResetRunState();

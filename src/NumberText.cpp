@@ -238,4 +238,16 @@ DecimalReading ReadDecimal(std::string_view text) {
     return reading;
 }
 
+std::string Abbreviated(std::string_view text, std::size_t maxCharacters) {
+    // A character begins at every byte that is not a UTF-8 continuation byte (10xxxxxx).
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0u) != 0x80u && characters++ == maxCharacters) {
+            return std::string(text.substr(0, i)) + "...";
+        }
+    }
+    return std::string(text);
+}
+
 } // namespace NumberText

@@ -6,6 +6,7 @@
 // general format is a parameter, since the window layer takes it from the user's regional settings
 // and may change it while the program runs; the stopwatch and the diameter reading always use ".".
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,5 +37,9 @@ struct DecimalReading {
 // with an optional "." (at least one digit in all), an optional exponent ("e" or "E", an optional
 // sign, one or more digits), and nothing after.
 DecimalReading ReadDecimal(std::string_view text);
+
+// UTF-8 text cut after its first maxCharacters characters, never inside one, with "..." after it
+// when anything was cut; shorter text as it is.
+std::string Abbreviated(std::string_view text, std::size_t maxCharacters);
 
 } // namespace NumberText

@@ -1,11 +1,12 @@
-// The answer key's rows against the model's known figures and against a scan of every millisecond, which
-// also checks that the ball's place never goes back up (the searches rely on it); its faults; and
-// its command line: the columns, the formats, the strict arguments and the exit statuses.
+// The answer key's rows against the model's known figures and against a scan of every millisecond,
+// which also checks that the ball's place never goes back up (the searches rely on it); its faults;
+// and its command line: the columns, the formats, the strict arguments and the exit statuses.
 
 #include "AnswerKey.h"
 #include "FallModel.h"
 #include "KeyCommand.h"
 #include "Marks.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -25,53 +26,59 @@ using AnswerKey::LastElapsedMs;
 using AnswerKey::Row;
 using AnswerKey::Settings;
 
-template <typename Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
+using table_rows::PrintTo;
+
+Settings With(double diameter, std::int32_t distance, std::int32_t tube, std::int32_t ball,
+              std::int32_t liquid, std::int32_t option) {
+    return {diameter, distance, tube, ball, liquid, option};
 }
 
 // ---------------------------------------------------------------------------------------------
-// The known figures of the first falls.
+// The rows hold what the model computes: the figures themselves are the model's tests' business.
 
-TEST(AnswerKeyRows, FirstStartWithTheInitialSettingsGivesTheSpecsFigures) {
-    const Row row = AnswerKey::Session(Settings{}).Next();
-    EXPECT_EQ(row.start, 1);
-    EXPECT_EQ(row.logged, "2.77 mm");
-    EXPECT_EQ(AnswerKey::Significant(row.radius, 15), "0.00138400000016112");
-    EXPECT_EQ(AnswerKey::Significant(row.viscosity, 15), "0.292400640001444");
-    EXPECT_EQ(AnswerKey::Significant(row.terminalVelocity, 15), "0.0177020562165443");
-    EXPECT_EQ(row.tableViscosity, 0.28);
-    EXPECT_EQ(row.upperMs, 6'544);
-    EXPECT_EQ(row.lowerMs, 29'140);
-    EXPECT_EQ(row.intervalMs, 22'596);
-    EXPECT_EQ(row.endMs, 47'076);
-}
-
-TEST(AnswerKeyRows, TenStartsLogTheSpecsTenDiameters) {
-    std::vector<std::string> logged;
-    for (const Row& row : AnswerKey::Rows(Settings{}, 10)) {
-        logged.push_back(row.logged);
+// The model's own Starts from the program's start, with the same settings every time.
+std::vector<FallModel::RunState> ModelStarts(const Settings& settings, int starts) {
+    std::vector<FallModel::RunState> states;
+    FallModel::RunState run;
+    for (int i = 0; i < starts; ++i) {
+        FallModel::Start({settings.diameter, settings.tube, settings.ballDensity,
+                          settings.liquidDensity, settings.option},
+                         run, ".");
+        states.push_back(run);
     }
-    EXPECT_EQ(logged,
-              (std::vector<std::string>{"2.77 mm", "2.81 mm", "3.96 mm", "3.05 mm", "3.15 mm",
-                                        "3.7 mm", "3.21 mm", "2.99 mm", "3.28 mm", "3.36 mm"}));
+    return states;
 }
 
-TEST(AnswerKeyRows, OptionThreeWithTheFirstBallGivesTheSpecsViscosity) {
-    Settings settings;
-    settings.option = 3;
-    const Row row = AnswerKey::Session(settings).Next();
-    EXPECT_EQ(AnswerKey::Significant(row.viscosity, 15), "0.187971840000928");
-    EXPECT_EQ(AnswerKey::Significant(row.terminalVelocity, 15), "0.0275365318924023");
+TEST(AnswerKeyRows, EachRowHoldsWhatThatStartOfTheModelStored) {
+    for (const std::int32_t option : {1, 3, 6}) {
+        Settings settings;
+        settings.option = option;
+        const std::vector<Row> rows = AnswerKey::Rows(settings, 10);
+        const std::vector<FallModel::RunState> model = ModelStarts(settings, 10);
+        ASSERT_EQ(rows.size(), model.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE("option " + std::to_string(option) + ", Start " + std::to_string(i + 1));
+            const FallModel::RunState& run = model[i];
+            EXPECT_EQ(rows[i].start, static_cast<std::int32_t>(i + 1));
+            EXPECT_EQ(rows[i].logged, FallModel::DiameterLogText(run.Radius, "."));
+            EXPECT_EQ(rows[i].radius, run.Radius);
+            EXPECT_EQ(rows[i].viscosity, run.Viscosity);
+            EXPECT_EQ(rows[i].tableViscosity, run.TableViscosity);
+            EXPECT_EQ(rows[i].terminalVelocity,
+                      FallModel::TerminalVelocity(run.Radius, run.BodyDensity, run.LiquidDensity,
+                                                  run.Viscosity));
+        }
+    }
 }
 
-TEST(AnswerKeyRows, ReynoldsNumberIsTheLiquidsAtTheTerminalVelocity) {
-    const Row row = AnswerKey::Session(Settings{}).Next();
-    // 1260 kg/m3 x 0.0177020562 m/s x 2.768 mm / 0.28 Pa s
-    EXPECT_NEAR(row.reynolds, 1260 * 0.0177020562165443 * 0.00276800000032224 / 0.28, 1e-12);
+TEST(AnswerKeyRows, ReynoldsNumberIsPositiveWhicheverWayTheBallMoves) {
+    // Rising through a denser liquid, or drawn from a negative diameter, the ball's speed and
+    // size count by their magnitude.
+    for (const Settings& settings :
+         {With(3.46, 40, 15, 2500, 2600, 1), With(-3.46, 40, 15, 2500, 1260, 1)}) {
+        const Row row = AnswerKey::Session(settings).Next();
+        EXPECT_GT(row.reynolds, 0) << row.logged;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -84,9 +91,14 @@ struct Truth {
     std::int32_t backwards = 0; // milliseconds at which BallTop or the rounded top went back up
 };
 
-FallModel::FallInputs InputsOf(const Row& row, const Settings& settings) {
-    return {row.radius, static_cast<double>(settings.ballDensity),
-            static_cast<double>(settings.liquidDensity), row.viscosity};
+// What a tick reads of the run state after the row's Start.
+FallModel::RunState InputsOf(const Row& row, const Settings& settings) {
+    FallModel::RunState run;
+    run.Radius = row.radius;
+    run.BodyDensity = settings.ballDensity;
+    run.LiquidDensity = settings.liquidDensity;
+    run.Viscosity = row.viscosity;
+    return run;
 }
 
 struct Sample {
@@ -94,17 +106,16 @@ struct Sample {
     FallModel::Placement placement;
 };
 
-Sample At(const FallModel::FallInputs& fall, std::int32_t ms) {
+Sample At(FallModel::RunState fall, std::int32_t ms) {
     Sample sample;
-    double velocity = 0;
-    double left = 0;
-    sample.placement = FallModel::Move(ms, fall, {velocity, left, sample.top});
+    sample.placement = FallModel::Move(ms, fall);
+    sample.top = fall.BallTop;
     return sample;
 }
 
 // Each millisecond from `from` to `to`: the first at which the ball reaches each mark, rounded
 // as placed, and is beyond the stop threshold. Marks count only up to the end of the run.
-Truth Scan(const FallModel::FallInputs& fall, int lowerRow, std::int32_t from, std::int32_t to) {
+Truth Scan(const FallModel::RunState& fall, int lowerRow, std::int32_t from, std::int32_t to) {
     Truth truth;
     Sample previous = At(fall, from);
     for (std::int32_t ms = from; ms <= to; ++ms) {
@@ -153,11 +164,6 @@ TEST_P(EveryMillisecond, SearchesFindWhatAScanFindsAndThePlaceNeverGoesBack) {
     }
 }
 
-Settings With(double diameter, std::int32_t distance, std::int32_t tube, std::int32_t ball,
-              std::int32_t liquid, std::int32_t option) {
-    return {diameter, distance, tube, ball, liquid, option};
-}
-
 INSTANTIATE_TEST_SUITE_P(
     AnswerKeyRows, EveryMillisecond,
     testing::Values(ScanCase{"InitialSettings", Settings{}, 10},
@@ -183,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnswerKeyRows, AFallLongerThanADayNeverEndsAndReachesItsMarksWhereTheScanSays) {
     const Settings settings = With(1, 40, 10, 2500, 2490, 6);
     const Row row = AnswerKey::Session(settings).Next();
-    const FallModel::FallInputs fall = InputsOf(row, settings);
+    const FallModel::RunState fall = InputsOf(row, settings);
     ASSERT_FALSE(row.endMs);
     ASSERT_TRUE(row.upperMs && row.lowerMs);
     EXPECT_FALSE(At(fall, LastElapsedMs).placement.Stop);
@@ -210,7 +216,7 @@ TEST(AnswerKeyRows, ABallNoDenserThanTheLiquidNeverReachesAMark) {
         EXPECT_FALSE(row.endMs) << liquid;
         EXPECT_FALSE(row.intervalMs) << liquid;
         EXPECT_FALSE(row.studentViscosity) << liquid;
-        const FallModel::FallInputs fall = InputsOf(row, settings);
+        const FallModel::RunState fall = InputsOf(row, settings);
         for (std::int32_t ms = 0; ms <= LastElapsedMs - 9'973; ms += 9'973) {
             EXPECT_LE(At(fall, ms).top, FallModel::StartTop) << liquid << " at " << ms;
         }
@@ -262,14 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnswerKeyRows, TheTickThatFaultsIsTheFirstAndEveryLaterOneFaultsToo) {
     const Settings settings = With(1e-151, 40, 15, 2500, 1260, 1);
-    std::uint32_t seed = 0;
-    double radius = 0;
-    FallModel::DrawRadius(settings.diameter, seed, radius);
-    double viscosity = 0;
-    double table = 0;
-    FallModel::OptionViscosity(1, table, viscosity);
-    FallModel::CorrectForWall(radius, FallModel::TubeDiameter(15), viscosity);
-    const FallModel::FallInputs fall{radius, 2500, 1260, viscosity};
+    const FallModel::RunState fall = ModelStarts(settings, 1).front();
     EXPECT_NO_THROW(At(fall, 570'696));
     EXPECT_THROW(At(fall, 570'697), FallModel::EOverflow);
     for (std::int32_t ms = 570'697; ms <= LastElapsedMs - 99'991; ms += 99'991) {

@@ -3,11 +3,12 @@
 
 #include "FallModel.h"
 #include "NumberText.h"
-#include "RunState.h"
+#include "SettingsTable.h"
 #include "TableRows.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,29 +26,34 @@ namespace {
 using namespace FallModel;
 using table_rows::PrintTo;
 
+// The settings dialog's initial values unless a test says otherwise.
 struct Settings {
-    double diameter = 3.46; // mm
-    std::int32_t tube = 15; // cm
-    std::int32_t body = 2500;
-    std::int32_t liquid = 1260;
-    std::int32_t option = 1;
+    double diameter = 3.46; // mm, the text "3.46"
+    std::int32_t tube = SettingsTable::Tube.Initial;
+    std::int32_t body = SettingsTable::BallDensity.Initial;
+    std::int32_t liquid = SettingsTable::LiquidDensity.Initial;
+    std::int32_t option = SettingsTable::Option.Initial;
 };
 
-// The start computations in the order a Start runs them.
-void Start(RunState& s, const Settings& settings = {}) {
-    DrawRadius(settings.diameter, s.Seed, s.Radius);
-    const double tube = TubeDiameter(settings.tube);
-    SetDensities(settings.body, settings.liquid, s.BodyDensity, s.LiquidDensity);
-    OptionViscosity(settings.option, s.TableViscosity, s.Viscosity);
-    CorrectForWall(s.Radius, tube, s.Viscosity);
-}
-
-FallInputs InputsOf(const RunState& s) {
-    return {s.Radius, s.BodyDensity, s.LiquidDensity, s.Viscosity};
+// A whole Start: its model steps, the first placement and the log text, which it returns.
+std::string Start(RunState& s, const Settings& settings = {}) {
+    return FallModel::Start(
+        {settings.diameter, settings.tube, settings.body, settings.liquid, settings.option}, s,
+        ".");
 }
 
 Placement MoveAt(RunState& s, std::int32_t elapsed) {
-    return Move(elapsed, InputsOf(s), {s.Velocity, s.BallLeft, s.BallTop});
+    return Move(elapsed, s);
+}
+
+// A state holding only what a motion reads.
+RunState Fall(double radius, double bodyDensity, double liquidDensity, double viscosity) {
+    RunState s;
+    s.Radius = radius;
+    s.BodyDensity = bodyDensity;
+    s.LiquidDensity = liquidDensity;
+    s.Viscosity = viscosity;
+    return s;
 }
 
 int SignificantDigits(std::string_view decimal) {
@@ -255,6 +261,18 @@ const FigureRow figureRows[] = {
 INSTANTIATE_TEST_SUITE_P(Model, Figures, testing::ValuesIn(figureRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// The build checks that long double has a 64-bit significand, but the x87 unit rounds to the
+// precision its control word sets at run time. Windows starts a thread's x87 unit at 53 bits, and
+// only the mingw-w64 start-up code sets 64 again, for the main thread; at 53 bits every extended
+// step would round like a double.
+TEST(ExtendedPrecision, HoldsAtRunTime) {
+    volatile long double one = 1.0L;
+    volatile long double lastBit = std::ldexp(1.0L, -63);
+    const long double sum = one + lastBit;
+    EXPECT_NE(sum, 1.0L);
+    EXPECT_EQ(sum - 1.0L, std::ldexp(1.0L, -63));
+}
+
 TEST(RandomDraw, FollowsTheGeneratorFromSeedZero) {
     std::uint32_t seed = 0;
     EXPECT_EQ(RandomDraw(seed), 0x1p-32L);
@@ -313,16 +331,13 @@ INSTANTIATE_TEST_SUITE_P(Model, DefaultFall,
 TEST(Motion, BallTopOfExactly540DoesNotStop) {
     // Ten seconds into a fall with vt near 1/12 m/s the top edge lies near 540; these two
     // viscosities, three units in the last place apart, put it on 540 exactly and one step past.
-    double velocity = 0;
-    double left = 0;
-    double top = 0;
-    const Placement on =
-        Move(10000, {0.001384, 2500, 1260, 0x1.fcd4a26fe6e91p-5}, {velocity, left, top});
-    ASSERT_EQ(top, 540);
+    RunState s = Fall(0.001384, 2500, 1260, 0x1.fcd4a26fe6e91p-5);
+    const Placement on = Move(10000, s);
+    ASSERT_EQ(s.BallTop, 540);
     EXPECT_FALSE(on.Stop);
-    const Placement past =
-        Move(10000, {0.001384, 2500, 1260, 0x1.fcd4a26fe6e8ep-5}, {velocity, left, top});
-    ASSERT_EQ(top, std::nextafter(540.0, 541.0));
+    s = Fall(0.001384, 2500, 1260, 0x1.fcd4a26fe6e8ep-5);
+    const Placement past = Move(10000, s);
+    ASSERT_EQ(s.BallTop, std::nextafter(540.0, 541.0));
     EXPECT_TRUE(past.Stop);
     EXPECT_EQ(past.Top, 540);
 }
@@ -393,8 +408,7 @@ TEST(DiameterLog, TenStartsFromProgramStart) {
     RunState s;
     std::vector<std::string> logged;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        Start(s);
-        logged.push_back(DiameterLogText(s.Radius, "."));
+        logged.push_back(Start(s));
     }
     EXPECT_EQ(logged, expected);
 }
@@ -433,6 +447,28 @@ INSTANTIATE_TEST_SUITE_P(
                     LogRow{"Huge", 4.6e13, ".", "9.2E16 mm"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(StartSteps, PlaceTheBallOnceFor1msAfterTheWallCorrectionAndBeforeTheLog) {
+    RunState s;
+    std::vector<std::int32_t> placements;
+    double viscosityThen = 0;
+    const std::string logged =
+        FallModel::Start({3.46, 15, 2500, 1260, 1}, s, ".", [&](std::int32_t elapsed) {
+            placements.push_back(elapsed);
+            viscosityThen = s.Viscosity;
+            Move(elapsed, s);
+        });
+    EXPECT_EQ(placements, std::vector<std::int32_t>{1});
+    EXPECT_EQ(viscosityThen, FirstFall().Viscosity); // corrected before the ball is placed
+    EXPECT_EQ(logged, DiameterLogText(s.Radius, "."));
+
+    // A placement that fails ends the Start there: no log text, the model's values stay.
+    RunState failing;
+    const auto refuse = [](std::int32_t) { throw EOverflow{}; };
+    EXPECT_THROW(FallModel::Start({3.46, 15, 2500, 1260, 1}, failing, ".", refuse), EOverflow);
+    EXPECT_EQ(failing.Viscosity, FirstFall().Viscosity);
+    EXPECT_EQ(failing.BallTop, 0);
+}
+
 TEST(DiameterLog, HundredthsReaching2To63AreAnInvalidOperation) {
     for (const double radius : {5e13, -5e13, std::numeric_limits<double>::infinity(),
                                 std::numeric_limits<double>::quiet_NaN()}) {
@@ -460,20 +496,20 @@ constexpr double Untouched = -7.25;
 
 RunState UntouchedState() {
     RunState s;
-    s.Seed = 99;
+    s.RandSeed = 99;
     s.Radius = s.BodyDensity = s.LiquidDensity = s.TableViscosity = s.Viscosity = Untouched;
     s.Velocity = s.BallLeft = s.BallTop = Untouched;
     return s;
 }
 
 // Negative viscosity: vt and k turn negative and e^-k grows without bound with time.
-constexpr FallInputs Runaway{0.001384, 2500, 1260, -0.2924};
+constexpr std::array<double, 4> Runaway{0.001384, 2500, 1260, -0.2924};
 
 struct FaultRow {
     const char* name;
     void (*run)(RunState&);
     const char* message;
-    unsigned stored;
+    unsigned stored; // what the run changed in the state it was given
 };
 
 // The message that the fault's type stands for, found from its type alone.
@@ -494,6 +530,7 @@ class Faults : public testing::TestWithParam<FaultRow> {};
 
 TEST_P(Faults, ReportAndKeepWhatEarlierStepsStored) {
     RunState s = UntouchedState();
+    const RunState given = s;
     try {
         GetParam().run(s);
         ADD_FAILURE() << "no fault";
@@ -504,19 +541,37 @@ TEST_P(Faults, ReportAndKeepWhatEarlierStepsStored) {
     const auto expectStored = [&](const char* what, bool changed, unsigned flag) {
         EXPECT_EQ(changed, (GetParam().stored & flag) != 0) << what;
     };
-    expectStored("Seed", s.Seed != 99, SeedAdvanced);
-    expectStored("Radius", s.Radius != Untouched, RadiusSet);
-    expectStored("BodyDensity", s.BodyDensity != Untouched, DensitiesSet);
-    expectStored("LiquidDensity", s.LiquidDensity != Untouched, DensitiesSet);
-    expectStored("TableViscosity", s.TableViscosity != Untouched, TableViscositySet);
-    expectStored("Viscosity", s.Viscosity != Untouched, ViscositySet);
-    expectStored("Velocity", s.Velocity != Untouched, VelocitySet);
-    expectStored("BallLeft", s.BallLeft != Untouched, BallLeftSet);
-    expectStored("BallTop", s.BallTop != Untouched, BallTopSet);
+    expectStored("RandSeed", s.RandSeed != given.RandSeed, SeedAdvanced);
+    expectStored("Radius", s.Radius != given.Radius, RadiusSet);
+    expectStored("BodyDensity", s.BodyDensity != given.BodyDensity, DensitiesSet);
+    expectStored("LiquidDensity", s.LiquidDensity != given.LiquidDensity, DensitiesSet);
+    expectStored("TableViscosity", s.TableViscosity != given.TableViscosity, TableViscositySet);
+    expectStored("Viscosity", s.Viscosity != given.Viscosity, ViscositySet);
+    expectStored("Velocity", s.Velocity != given.Velocity, VelocitySet);
+    expectStored("BallLeft", s.BallLeft != given.BallLeft, BallLeftSet);
+    expectStored("BallTop", s.BallTop != given.BallTop, BallTopSet);
 }
 
-void MoveWith(RunState& s, std::int32_t elapsed, const FallInputs& inputs) {
-    Move(elapsed, inputs, {s.Velocity, s.BallLeft, s.BallTop});
+// The motion on a copy of s with the given radius, densities and viscosity; what the motion
+// stores comes back to s, so that the row compares only those with the state given.
+void MoveWith(RunState& s, std::int32_t elapsed, const std::array<double, 4>& fall) {
+    RunState from = s;
+    from.Radius = fall[0];
+    from.BodyDensity = fall[1];
+    from.LiquidDensity = fall[2];
+    from.Viscosity = fall[3];
+    const auto giveBack = [&] {
+        s.Velocity = from.Velocity;
+        s.BallLeft = from.BallLeft;
+        s.BallTop = from.BallTop;
+    };
+    try {
+        Move(elapsed, from);
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    giveBack();
 }
 
 constexpr const char* ZeroDivide = "Floating point division by zero";
@@ -539,12 +594,8 @@ const FaultRow faultRows[] = {
     {"TubeOfZero", [](RunState& s) { Start(s, {.tube = 0}); }, ZeroDivide, StartUpToOption},
     {"TubeAndDiameterOfZero", [](RunState& s) { Start(s, {.diameter = 0, .tube = 0}); }, Invalid,
      StartUpToOption},
-    {"DiameterOfZeroAtFirstMotion",
-     [](RunState& s) {
-         Start(s, {.diameter = 0});
-         MoveAt(s, 1);
-     },
-     ZeroDivide, StartUpToOption},
+    {"DiameterOfZeroAtFirstPlacement", [](RunState& s) { Start(s, {.diameter = 0}); }, ZeroDivide,
+     StartUpToOption},
     {"NoViscosity",
      [](RunState& s) {
          MoveWith(s, 1, {0.001384, 2500, 1260, 0});
@@ -593,15 +644,15 @@ const FaultRow faultRows[] = {
      VelocitySet | BallLeftSet | BallTopSet},
 };
 
+// The window toolkit reports whatever std::exception leaves a handler, and callers catch the
+// model's faults as one type.
+static_assert(std::is_base_of_v<EMathError, EZeroDivide>);
+static_assert(std::is_base_of_v<EMathError, EInvalidOp>);
+static_assert(std::is_base_of_v<EMathError, EOverflow>);
+static_assert(std::is_base_of_v<std::runtime_error, EMathError>);
+
 INSTANTIATE_TEST_SUITE_P(Model, Faults, testing::ValuesIn(faultRows),
                          [](const auto& row) { return std::string(row.param.name); });
-
-TEST(FaultTypes, ShareOneBase) {
-    static_assert(std::is_base_of_v<EMathError, EZeroDivide>);
-    static_assert(std::is_base_of_v<EMathError, EInvalidOp>);
-    static_assert(std::is_base_of_v<EMathError, EOverflow>);
-    static_assert(std::is_base_of_v<std::runtime_error, EMathError>);
-}
 
 TEST(FaultDetails, WallCorrectionThatFaultsLeavesTheTableValue) {
     RunState s;
@@ -613,13 +664,11 @@ TEST(FaultDetails, OverflowingDiameterMakesNoDraw) {
     RunState s;
     Start(s);
     const RunState before = s;
-    EXPECT_THROW(DrawRadius(std::numeric_limits<double>::infinity(), s.Seed, s.Radius), EOverflow);
-    EXPECT_THROW(DrawRadius(std::numeric_limits<double>::quiet_NaN(), s.Seed, s.Radius),
-                 EInvalidOp);
-    EXPECT_EQ(s.Seed, before.Seed);
+    EXPECT_THROW(Start(s, {.diameter = std::numeric_limits<double>::infinity()}), EOverflow);
+    EXPECT_THROW(Start(s, {.diameter = std::numeric_limits<double>::quiet_NaN()}), EInvalidOp);
+    EXPECT_EQ(s.RandSeed, before.RandSeed);
     EXPECT_EQ(s.Radius, before.Radius);
-    Start(s);
-    EXPECT_EQ(DiameterLogText(s.Radius, "."), "2.81 mm"); // the second ball of the sequence
+    EXPECT_EQ(Start(s), "2.81 mm"); // the second ball of the sequence
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -655,19 +704,25 @@ TEST(OptionViscosity, OtherOptionsKeepTheLatestTableValueCorrectedOnce) {
 
 TEST(OptionViscosity, BeforeAnyTableOptionTheMotionDividesByZero) {
     RunState s;
-    Start(s, {.option = 8});
+    EXPECT_THROW(Start(s, {.option = 8}), EZeroDivide); // at the first placement
     EXPECT_EQ(s.Viscosity, 0);
-    EXPECT_THROW(MoveAt(s, 1), EZeroDivide);
+    EXPECT_THROW(MoveAt(s, 1000), EZeroDivide);
 }
 
-TEST(OptionViscosity, TableHoldsTheSixLiquids) {
-    const double table[] = {0.28, 0.38, 0.18, 0.25, 0.33, 0.45};
-    for (std::int32_t option = 1; option <= 6; ++option) {
-        double tableViscosity = 0;
+TEST(OptionViscosity, OptionNNamesTheNthLiquidAndNoOtherOptionNamesOne) {
+    // The liquids' digits are checked through the figures above; here, which option picks which.
+    const auto& liquids = SettingsTable::OptionViscosities;
+    for (const std::int32_t option : {std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 2, 3, 4,
+                                      5, 6, 7, 10, 11, std::numeric_limits<std::int32_t>::max()}) {
+        double tableViscosity = -1;
         double viscosity = 0;
         OptionViscosity(option, tableViscosity, viscosity);
-        EXPECT_EQ(viscosity, table[option - 1]) << option;
+        const bool names = option >= 1 && option <= 6;
+        EXPECT_EQ(tableViscosity, names ? liquids.at(static_cast<std::size_t>(option - 1)) : -1)
+            << option;
+        EXPECT_EQ(viscosity, tableViscosity) << option;
     }
+    EXPECT_EQ(liquids.size(), 6u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -712,8 +767,8 @@ TEST(PixelFaults, MagnitudeReaching2To63IsAnInvalidOperation) {
 
 TEST(PixelFaults, BallFarBelowTheWindowIsClamped) {
     // 0.1 s into a runaway fall the top edge is some 10^12 pixels down.
-    RunState s = UntouchedState();
-    const Placement placement = Move(100, Runaway, {s.Velocity, s.BallLeft, s.BallTop});
+    RunState s = Fall(Runaway[0], Runaway[1], Runaway[2], Runaway[3]);
+    const Placement placement = Move(100, s);
     ASSERT_GT(s.BallTop, 0x1p31);
     ASSERT_LT(s.BallTop, 0x1p63);
     EXPECT_EQ(placement.Top, Highest);

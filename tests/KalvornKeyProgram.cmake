@@ -1,9 +1,12 @@
 # Runs the kalvorn-key program as a user would and checks its output and exit statuses.
-# Usage: cmake -DKEY=path/to/kalvorn-key -P KalvornKeyProgram.cmake
+# Usage: cmake -DKEY=path/to/kalvorn-key [-DEMULATOR=wine] -P KalvornKeyProgram.cmake
+# EMULATOR runs a cross-built program; a Windows program's line ends are compared as newlines.
 
 function(run_key expected_status expected_out expected_err)
-  execute_process(COMMAND ${KEY} ${ARGN}
+  execute_process(COMMAND ${EMULATOR} ${KEY} ${ARGN}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REPLACE "\r\n" "\n" out "${out}")
+  string(REPLACE "\r\n" "\n" err "${err}")
   if(NOT status STREQUAL expected_status)
     message(FATAL_ERROR "kalvorn-key ${ARGN}: status ${status}, expected ${expected_status}\n${err}")
   endif()

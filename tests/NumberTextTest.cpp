@@ -183,4 +183,41 @@ TEST(ReadingLongText, TellsOverflowFromUnderflowByMagnitude) {
     EXPECT_EQ(ReadDecimal(tiny + "e100").value, 1e-301);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Quoting a text in a message: cut by characters, never inside one.
+
+std::string Repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+struct AbbreviatedRow {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+class Abbreviating : public testing::TestWithParam<AbbreviatedRow> {};
+
+TEST_P(Abbreviating, CutsAfterFortyCharacters) {
+    EXPECT_EQ(Abbreviated(GetParam().text, 40), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberText, Abbreviating,
+    testing::Values(
+        AbbreviatedRow{"Empty", "", ""},
+        AbbreviatedRow{"FortyLetters", std::string(40, 'a'), std::string(40, 'a')},
+        AbbreviatedRow{"FortyOneLetters", std::string(41, 'a'), std::string(40, 'a') + "..."},
+        // 61 bytes but 31 characters: shown whole (a cut at 40 bytes split the 20th "ľ").
+        AbbreviatedRow{"TwoByteCharacters", "a" + Repeated("ľ", 30), "a" + Repeated("ľ", 30)},
+        AbbreviatedRow{"FortyFiveTwoByteCharacters", Repeated("ľ", 45), Repeated("ľ", 40) + "..."},
+        AbbreviatedRow{"FourByteCharacters", Repeated("\U0001F600", 41),
+                       Repeated("\U0001F600", 40) + "..."},
+        AbbreviatedRow{"MixedAtTheEdge", std::string(39, 'a') + "漢ľ",
+                       std::string(39, 'a') + "漢..."}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace

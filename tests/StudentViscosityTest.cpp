@@ -28,6 +28,8 @@
 #include "AnswerKey.h"
 #include "FallModel.h"
 #include "NumberText.h"
+#include "SettingsTable.h"
+#include "TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +44,6 @@ namespace {
 using AnswerKey::Row;
 using AnswerKey::Settings;
 
-constexpr std::array<double, 6> OptionViscosities{0.28, 0.38, 0.18, 0.25, 0.33, 0.45};
 constexpr std::int32_t Starts = 1'000;
 constexpr long double ArithmeticMargin = 1e-12L;
 
@@ -57,9 +58,9 @@ long double G(long double radius, long double tubeDiameter) {
 
 // The interval of eta_s / eta that the logged diameter and the interval allow.
 Bound PrecisionBound(double loggedMm, std::int32_t intervalMs, const Settings& settings) {
-    const long double logged = loggedMm / 2000.0L;   // r', m
-    const long double halfHundredth = 0.005L / 2000; // on the radius, m
-    const long double tube = settings.tube / 100.0L; // D, m
+    const long double logged = static_cast<long double>(loggedMm) / 2000; // r', m
+    const long double halfHundredth = 0.005L / 2000;                      // on the radius, m
+    const long double tube = settings.tube / 100.0L;                      // D, m
     const long double interval = intervalMs;
     Bound bound;
     bound.low = G(logged, tube) / G(logged + halfHundredth, tube) * interval / (interval + 1);
@@ -81,9 +82,7 @@ struct Case {
     std::int32_t liquidDensity;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using table_rows::PrintTo;
 
 class StudentViscosity : public testing::TestWithParam<Case> {};
 
@@ -91,7 +90,8 @@ TEST_P(StudentViscosity, ReturnsEveryOptionsViscosityWithinThePrecisionOfTheMeas
     const Case& c = GetParam();
     for (std::int32_t option = 1; option <= 6; ++option) {
         SCOPED_TRACE("option " + std::to_string(option));
-        const double eta = OptionViscosities[static_cast<std::size_t>(option - 1)];
+        const double eta =
+            SettingsTable::OptionViscosities.at(static_cast<std::size_t>(option - 1));
         const Settings settings{3.46, c.distance, c.tube, c.ballDensity, c.liquidDensity, option};
         long double closest = 0; // how near the edge of its bound a Start came, 1 at the edge
         for (const Row& row : AnswerKey::Rows(settings, Starts)) {
@@ -102,7 +102,7 @@ TEST_P(StudentViscosity, ReturnsEveryOptionsViscosityWithinThePrecisionOfTheMeas
                       45)
                 << "Start " << row.start << ": still speeding up at the upper mark";
             const Bound bound = PrecisionBound(LoggedMm(row.logged), *row.intervalMs, settings);
-            const long double ratio = *row.studentViscosity / eta;
+            const auto ratio = static_cast<long double>(*row.studentViscosity / eta);
             ASSERT_GE(ratio, bound.low) << "Start " << row.start << ", " << row.logged;
             ASSERT_LE(ratio, bound.high) << "Start " << row.start << ", " << row.logged;
             closest = std::max(closest, ratio >= 1 ? (ratio - 1) / (bound.high - 1)

@@ -45,8 +45,6 @@ public:
     void Terminate();
 
     TForm* MainForm() const { return mainForm_; }
-    // The form of this program that was active last; it survives a switch to another program.
-    TForm* ActiveForm() const { return activeForm_; }
 
     // The error box's caption, from the program file's name (see ProgramTitle).
     std::string Title() const;
@@ -93,7 +91,8 @@ void SetErrorReport(TErrorReport report);
 // The program file's name without folder and extension, its first character kept and the rest
 // in lower case.
 std::string ProgramTitle(const std::string& programFile);
-// Adds the full stop that ends a sentence when the message ends in a letter or a digit.
+// Adds a full stop when the message's last byte sorts after "." (letters, digits, "?", "/", any
+// byte of a non-ASCII character), as the error box of the toolkit the program follows does.
 std::string ErrorBoxText(const std::string& message);
 
 // The system's default beep, replaceable for tests.

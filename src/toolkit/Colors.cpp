@@ -25,7 +25,7 @@ QColor ToQColor(TColor color) {
             return palette.color(QPalette::Button);
         }
     }
-    return QColor::fromRgb(static_cast<QRgb>(color & 0xFFFFFFu));
+    return QColor::fromRgb(color & 0xFFFFFFu);
 }
 
 namespace {

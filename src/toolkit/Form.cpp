@@ -372,14 +372,6 @@ void TForm::SetClientSize(int width, int height) {
     widget_->SetDesiredClientSize(QSize(width, height));
 }
 
-int TForm::ClientWidth() const {
-    return widget_->width();
-}
-
-int TForm::ClientHeight() const {
-    return widget_->height();
-}
-
 void TForm::SetBorderStyle(TBorderStyle style) {
     widget_->setWindowFlags(FlagsFor(style));
 }
@@ -412,10 +404,6 @@ void TForm::Show() {
 
 void TForm::Hide() {
     widget_->hide();
-}
-
-void TForm::Close() {
-    widget_->close();
 }
 
 bool TForm::Visible() const {

@@ -29,8 +29,6 @@ public:
     explicit TComponent(TComponent* owner);
     ~TComponent() override;
 
-    TComponent* Owner() const { return owner_; }
-
 private:
     TComponent* owner_ = nullptr;
     std::vector<std::unique_ptr<TComponent>> components_;
@@ -134,20 +132,16 @@ public:
     // frame once the window manager has given it one.
     void SetOuterSize(int width, int height);
     void SetClientSize(int width, int height);
-    int ClientWidth() const;
-    int ClientHeight() const;
     // bsSingle: fixed size, system menu, close and minimize buttons; bsDialog: close button only.
     void SetBorderStyle(TBorderStyle style);
     void SetColor(TColor color);
     TColor Color() const { return color_; }
     const TFont& Font() const { return font_; }
-    void SetFont(const TFont& font) { font_ = font; }
 
     TCanvas* Canvas() const { return canvas_.get(); }
 
     void Show();
     void Hide();
-    void Close();
     bool Visible() const;
     void Activate();
 

@@ -52,7 +52,6 @@ private:
     bool activationPending_ = false;
     bool settled_ = false;
     QTimer settling_;
-    bool firstShowDone_ = false;
 };
 
 } // namespace tk

@@ -27,6 +27,8 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setAutoRaise(false);
         repeat_.setTimerType(Qt::PreciseTimer);
+        repeat_.setParent(this); // found by the tests, which drive the repeat instead of waiting
+        repeat_.setObjectName(QStringLiteral("repeat"));
         QObject::connect(this, &QToolButton::pressed, this, [this] {
             Step();
             repeat_.start(400);

@@ -20,6 +20,9 @@ public:
 
     TNotifyEvent OnTimer;
 
+    // Toolkit-internal: the system timer, whose state the tests read instead of waiting.
+    const QTimer* Handle() const { return timer_; }
+
 private:
     QTimer* timer_;
     int interval_ = 1000;

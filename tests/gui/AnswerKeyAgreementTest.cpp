@@ -8,14 +8,17 @@
 
 #include "AnswerKey.h"
 #include "FallModel.h"
+#include "KeyCommand.h"
 #include "Marks.h"
 #include "NumberText.h"
+#include "TableRows.h"
 #include "toolkit/Clock.h"
 #include "toolkit/Timer.h"
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,9 +35,7 @@ struct Case {
     std::int32_t starts;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.name;
-}
+using table_rows::PrintTo;
 
 AnswerKey::Settings Read(const char* diameter, std::int32_t distance, std::int32_t tube,
                          std::int32_t ball, std::int32_t liquid, std::int32_t option) {
@@ -183,5 +184,48 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DiameterBeyondTheDoubleRange", "1e400", Read("1e400", 40, 15, 2500, 1260, 1), 3},
         Case{"ExponentTooLargeAtATick", "1e-151", Read("1e-151", 40, 15, 2500, 1260, 1), 3}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The key accepts exactly the values the dialog's fields take in, and its defaults are the
+// dialog's initial values: checked against the windows themselves, field by field.
+TEST_F(AnswerKeyAgreement, TheKeysOptionsHaveTheDialogsRangesAndInitialValues) {
+    const auto status = [](const std::vector<std::string>& arguments) {
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        return AnswerKey::RunCommand(views, out, err);
+    };
+    const auto firstRow = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--starts", "1", "--csv"});
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(AnswerKey::RunCommand(views, out, err), AnswerKey::ExitOk) << err.str();
+        return out.str();
+    };
+    const std::string help = AnswerKey::HelpText();
+    const std::vector<std::pair<const char*, tk::TSpinEdit*>> fields = {
+        {"--distance", Data::Form2->SpinEdit1},     {"--tube", Data::Form2->SpinEdit5},
+        {"--ball-density", Data::Form2->SpinEdit2}, {"--liquid-density", Data::Form2->SpinEdit3},
+        {"--option", Data::Form2->SpinEdit4},
+    };
+    std::vector<std::string> initial;
+    for (const auto& [option, field] : fields) {
+        SCOPED_TRACE(option);
+        const std::int64_t min = field->MinValue();
+        const std::int64_t max = field->MaxValue();
+        // Accepted, though a Start may fault with it (options without a liquid).
+        for (const std::int64_t value : {min, max})
+            EXPECT_NE(status({option, std::to_string(value)}), AnswerKey::ExitUsage) << value;
+        for (const std::int64_t value : {min - 1, max + 1})
+            EXPECT_EQ(status({option, std::to_string(value)}), AnswerKey::ExitUsage) << value;
+        EXPECT_NE(help.find(std::to_string(min) + " to " + std::to_string(max) + " (default " +
+                            field->Text() + ")"),
+                  std::string::npos);
+        initial.insert(initial.end(), {option, field->Text()});
+    }
+    initial.insert(initial.end(), {"--diameter", Data::Form2->Edit1->Text()});
+    EXPECT_NE(help.find("(default " + Data::Form2->Edit1->Text() + ")"), std::string::npos);
+    EXPECT_EQ(firstRow(initial), firstRow({}));
+}
 
 } // namespace

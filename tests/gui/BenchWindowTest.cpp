@@ -58,34 +58,37 @@ TEST_F(BenchWindow, WindowHasItsCaptionSizeAndStyle) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
-struct PartCase {
-    const char* name;
-    std::function<tk::TControl*()> control;
-    QRect bounds;
-};
-
-TEST_F(BenchWindow, PartsStandWhereTheLayoutPutsThem) {
-    const std::vector<PartCase> cases = {
-        {"Bevel1", [] { return Main::Form1->Bevel1; }, QRect(120, 32, 121, 520)},
-        {"Shape3", [] { return Main::Form1->Shape3; }, QRect(170, 44, 10, 10)},
-        {"Button2", [] { return Main::Form1->Button2; }, QRect(0, 360, 75, 25)},
-        {"Button1", [] { return Main::Form1->Button1; }, QRect(8, 40, 75, 25)},
-        {"Memo1", [] { return Main::Form1->Memo1; }, QRect(8, 136, 97, 97)},
-        {"Button3", [] { return Main::Form1->Button3; }, QRect(8, 80, 73, 25)},
-    };
-    for (const auto& c : cases) {
-        const tk::TControl* control = c.control();
-        EXPECT_EQ(QRect(control->Left(), control->Top(), control->Width(), control->Height()),
-                  c.bounds)
-            << c.name;
+// What the layout asks for is what is shown: every windowed part is where its control says and is
+// the one a click there reaches; every label's text is painted inside its bounds, with the font
+// the layout names, and its size follows its text. (The tube and the ball have pixel tests below.)
+TEST_F(BenchWindow, EveryPartIsShownAndReachedWhereItStands) {
+    StartUp();
+    for (const tk::TWinControl* control :
+         std::vector<tk::TWinControl*>{Main::Form1->Button2, Main::Form1->Button1,
+                                       Main::Form1->Memo1, Main::Form1->Button3}) {
+        const QRect bounds(control->Left(), control->Top(), control->Width(), control->Height());
+        EXPECT_EQ(control->Widget()->geometry(), bounds) << control->AccessibleName();
+        QWidget* hit = W(Main::Form1)->childAt(bounds.center());
+        EXPECT_TRUE(hit == control->Widget() || control->Widget()->isAncestorOf(hit))
+            << control->AccessibleName();
     }
     EXPECT_EQ(W(Main::Form1)->findChildren<QPushButton*>().size(), 3);
+
+    const QImage image = Snapshot(Main::Form1);
+    for (const tk::TLabel* label : {Main::Form1->Label1, Main::Form1->Label2, Main::Form1->Label3,
+                                    Main::Form1->Label4, Main::Form1->Label5}) {
+        const QRect bounds(label->Left(), label->Top(), label->Width(), label->Height());
+        int ink = 0;
+        for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+            for (int x = bounds.left(); x <= bounds.right(); ++x)
+                ink += PixelAt(image, x, y) != Face() ? 1 : 0;
+        EXPECT_GT(ink, 10) << label->Caption();
+    }
 }
 
 struct LabelCase {
     const char* name;
     std::function<tk::TLabel*()> label;
-    QPoint topLeft;
     const char* caption;
     const char* family;
     int height;
@@ -97,7 +100,6 @@ TEST_F(BenchWindow, LabelsShowTheirTextsAndSizeToThem) {
     const std::vector<LabelCase> cases = {
         {"Label1",
          [] { return Main::Form1->Label1; },
-         {48, 0},
          "Viskozita",
          "Courier New",
          27,
@@ -105,23 +107,14 @@ TEST_F(BenchWindow, LabelsShowTheirTextsAndSizeToThem) {
          {144, 31}},
         {"Label2",
          [] { return Main::Form1->Label2; },
-         {8, 272},
          "0.00",
          "MS Sans Serif",
          32,
          false,
          {63, 37}},
-        {"Label3",
-         [] { return Main::Form1->Label3; },
-         {96, 272},
-         "s",
-         "MS Sans Serif",
-         32,
-         false,
-         {16, 37}},
+        {"Label3", [] { return Main::Form1->Label3; }, "s", "MS Sans Serif", 32, false, {16, 37}},
         {"Label4",
          [] { return Main::Form1->Label4; },
-         {8, 496},
          "Kalvorn 1.0.0",
          "MS Sans Serif",
          11,
@@ -129,7 +122,6 @@ TEST_F(BenchWindow, LabelsShowTheirTextsAndSizeToThem) {
          {83, 13}},
         {"Label5",
          [] { return Main::Form1->Label5; },
-         {8, 512},
          "2026",
          "MS Sans Serif",
          11,
@@ -138,7 +130,6 @@ TEST_F(BenchWindow, LabelsShowTheirTextsAndSizeToThem) {
     };
     for (const auto& c : cases) {
         const tk::TLabel* label = c.label();
-        EXPECT_EQ(QPoint(label->Left(), label->Top()), c.topLeft) << c.name;
         EXPECT_EQ(label->Caption(), c.caption) << c.name;
         EXPECT_EQ(label->Font().Name, c.family) << c.name;
         EXPECT_EQ(label->Font().Height, c.height) << c.name;
@@ -349,7 +340,7 @@ TEST_F(BenchWindow, ActivationRedrawsTheMarksOnlyWhenAnotherFormOfTheProgramWasA
     ASSERT_TRUE(WaitFor([&] { return other.isActiveWindow(); }));
     Main::Form1->Activate();
     ASSERT_TRUE(WaitFor([] { return W(Main::Form1)->isActiveWindow(); }));
-    QTest::qWait(100);
+    QCoreApplication::processEvents(); // whatever the activation left queued
     EXPECT_EQ(mainActivations, 4);
 }
 

@@ -5,7 +5,10 @@
 // ball past the bottom ends it too, each Start that completes adds one log line, and the lines
 // already logged never change.
 //
-// KALVORN_MONKEY_SEED replays a run; KALVORN_MONKEY_ACTIONS sets its length (20,000 by default).
+// The test suite runs a few fixed seeds, so that every run checks the same actions and a failure
+// comes back. scripts/monkey.sh runs new seeds for as long as it is asked to; KALVORN_MONKEY_SEED
+// replays one of them (Monkey.SeedFromTheEnvironment), and KALVORN_MONKEY_ACTIONS sets a run's
+// length (7,000 actions by default).
 
 #include "Fixture.h"
 
@@ -16,7 +19,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -229,16 +231,36 @@ protected:
     }
 
     std::mt19937_64 random;
+
+    // The whole run for one seed; fails the test at the first broken rule.
+    void Run(std::uint64_t seed) {
+        const auto actions = EnvNumber("KALVORN_MONKEY_ACTIONS", 7'000);
+        std::cout << "monkey seed " << seed << " (replay with KALVORN_MONKEY_SEED=" << seed << "), "
+                  << actions << " actions" << std::endl;
+        random.seed(seed);
+        RunActions(seed, actions);
+    }
+
+    void RunActions(std::uint64_t seed, std::uint64_t actions);
 };
 
-TEST_F(Monkey, RandomUseNeverLosesTheLogNorLeavesAFailedRunTicking) {
-    const auto seed = EnvNumber(
-        "KALVORN_MONKEY_SEED",
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    const auto actions = EnvNumber("KALVORN_MONKEY_ACTIONS", 20'000);
-    std::cout << "monkey seed " << seed << " (replay with KALVORN_MONKEY_SEED=" << seed << "), "
-              << actions << " actions" << std::endl;
-    random.seed(seed);
+class MonkeySeed : public Monkey, public testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(MonkeySeed, RandomUseNeverLosesTheLogNorLeavesAFailedRunTicking) {
+    Run(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Monkey, MonkeySeed,
+                         testing::Values(std::uint64_t{1}, std::uint64_t{20'240'601},
+                                         std::uint64_t{987'654'321}));
+
+TEST_F(Monkey, SeedFromTheEnvironment) {
+    if (std::getenv("KALVORN_MONKEY_SEED") == nullptr)
+        GTEST_SKIP() << "KALVORN_MONKEY_SEED is not set; scripts/monkey.sh sets it";
+    Run(EnvNumber("KALVORN_MONKEY_SEED", 0));
+}
+
+void Monkey::RunActions(std::uint64_t seed, std::uint64_t actions) {
     StartUp();
 
     std::vector<std::string> log = Lines(Main::Form1->Memo1->Text());

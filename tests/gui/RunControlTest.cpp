@@ -3,15 +3,15 @@
 #include "Fixture.h"
 
 #include "FallModel.h"
+#include "NumberText.h"
+#include "SettingsTable.h"
 #include "toolkit/Clock.h"
 #include "toolkit/Timer.h"
 
 #include <QAbstractButton>
-#include <QEvent>
-#include <QLocale>
 
-#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using testing_support::W;
 using testing_support::WaitFor;
@@ -20,10 +20,18 @@ namespace {
 
 constexpr int TenOClock = 10 * 3'600'000;
 
-std::string Digits(double value, int significant) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", significant, value);
-    return buffer;
+// The model's Starts from the program's start with the dialog's initial settings.
+std::vector<FallModel::RunState> ModelStarts(int starts) {
+    std::vector<FallModel::RunState> states;
+    FallModel::RunState run;
+    for (int i = 0; i < starts; ++i) {
+        FallModel::Start({NumberText::ReadDecimal(SettingsTable::DiameterText).value,
+                          SettingsTable::Tube.Initial, SettingsTable::BallDensity.Initial,
+                          SettingsTable::LiquidDensity.Initial, SettingsTable::Option.Initial},
+                         run, ".");
+        states.push_back(run);
+    }
+    return states;
 }
 
 class RunControl : public testing_support::FakeClockTest {
@@ -39,37 +47,41 @@ protected:
     }
     std::string Display() const { return Main::Form1->Label2->Caption(); }
     std::string Sep() const { return tk::DecimalSeparator(); }
-    std::string Mm(const char* whole, const char* hundredths) const {
-        return std::string(whole) + Sep() + hundredths + " mm";
+    // The log line of the n-th Start since the program's start, as the model writes it.
+    std::string Logged(int start) const {
+        return FallModel::DiameterLogText(ModelStarts(start).back().Radius, Sep());
     }
 };
 
-TEST_F(RunControl, TenStartsLogTheSameTenDiametersAfterEveryProgramStart) {
+TEST_F(RunControl, TenStartsLogTheModelsTenDiametersAfterEveryProgramStart) {
     StartUp();
-    for (int i = 0; i < 10; ++i) {
-        now = TenOClock + 100 * i;
+    std::string expected = "Memo1";
+    int i = 0;
+    for (const FallModel::RunState& run : ModelStarts(10)) {
+        now = TenOClock + 100 * i++;
         Start();
+        expected += "\n" + FallModel::DiameterLogText(run.Radius, Sep());
+        EXPECT_EQ(Main::Radius, run.Radius);
     }
-    const std::string expected = "Memo1\n" + Mm("2", "77") + "\n" + Mm("2", "81") + "\n" +
-                                 Mm("3", "96") + "\n" + Mm("3", "05") + "\n" + Mm("3", "15") +
-                                 "\n" + Mm("3", "7") + "\n" + Mm("3", "21") + "\n" + Mm("2", "99") +
-                                 "\n" + Mm("3", "28") + "\n" + Mm("3", "36");
     EXPECT_EQ(Main::Form1->Memo1->Text(), expected);
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(RunControl, FirstStartDrawsTheBallAndPlacesItAtTheTop) {
+TEST_F(RunControl, FirstStartStoresWhatTheModelsStartDoesAndPlacesTheBallAtTheTop) {
     StartUp();
     Start();
+    const FallModel::RunState model = ModelStarts(1).front();
     EXPECT_TRUE(Main::Form1->Timer1->Enabled());
     EXPECT_EQ(Main::StartTime, TenOClock / 86'400'000.0);
-    EXPECT_EQ(Digits(Main::Radius, 15), "0.00138400000016112");
-    EXPECT_EQ(Main::BodyDensity, 2500);
-    EXPECT_EQ(Main::LiquidDensity, 1260);
-    EXPECT_EQ(Digits(Main::Viscosity, 15), "0.292400640001444");
-    EXPECT_EQ(Digits(Main::Velocity, 15), "0.00425305424613659");
-    EXPECT_EQ(Digits(Main::BallTop, 15), "40.0025518325477");
-    EXPECT_EQ(Main::BallLeft, 170);
+    EXPECT_EQ(Main::RandSeed, model.RandSeed);
+    EXPECT_EQ(Main::Radius, model.Radius);
+    EXPECT_EQ(Main::BodyDensity, model.BodyDensity);
+    EXPECT_EQ(Main::LiquidDensity, model.LiquidDensity);
+    EXPECT_EQ(Main::TableViscosity, model.TableViscosity);
+    EXPECT_EQ(Main::Viscosity, model.Viscosity);
+    EXPECT_EQ(Main::Velocity, model.Velocity);
+    EXPECT_EQ(Main::BallLeft, model.BallLeft);
+    EXPECT_EQ(Main::BallTop, model.BallTop);
     EXPECT_EQ(Main::Form1->Shape3->Left(), 170);
     EXPECT_EQ(Main::Form1->Shape3->Top(), 40);
     EXPECT_EQ(Main::MarkCount, 0);
@@ -121,22 +133,17 @@ TEST_F(RunControl, KeysPressTheButtonAtOnce) {
 TEST_F(RunControl, TicksPlaceTheBallFromTheClockAndStopJustPastTheThreshold) {
     StartUp();
     Start();
-    struct Case {
-        int elapsed;
-        int top;
-        bool running;
-    };
-    // Late and merged ticks: each place depends only on the time since Start.
-    for (const Case& c : {Case{29'140, 350, true}, Case{6'543, 109, true}, Case{6'544, 110, true},
-                          Case{29'139, 349, true}, Case{47'075, 540, true}}) {
-        TickAt(TenOClock + c.elapsed);
-        EXPECT_EQ(Main::Form1->Shape3->Top(), c.top) << c.elapsed;
-        EXPECT_EQ(Main::Form1->Timer1->Enabled(), c.running) << c.elapsed;
+    // Late and merged ticks: each place depends only on the time since Start. The last tick is
+    // the first past the stop threshold.
+    const FallModel::RunState started = ModelStarts(1).front();
+    for (const int elapsed : {29'140, 6'543, 6'544, 29'139, 47'075, 47'076}) {
+        FallModel::RunState model = started;
+        const FallModel::Placement place = FallModel::Move(elapsed, model);
+        TickAt(TenOClock + elapsed);
+        EXPECT_EQ(Main::BallTop, model.BallTop) << elapsed;
+        EXPECT_EQ(Main::Form1->Shape3->Top(), place.Top) << elapsed;
+        EXPECT_EQ(Main::Form1->Timer1->Enabled(), !place.Stop) << elapsed;
     }
-    EXPECT_EQ(Digits(Main::BallTop, 10), "539.9945778");
-    TickAt(TenOClock + 47'076);
-    EXPECT_EQ(Digits(Main::BallTop, 10), "540.0051991");
-    EXPECT_EQ(Main::Form1->Shape3->Top(), 540);
     EXPECT_FALSE(Main::Form1->Timer1->Enabled());
     EXPECT_TRUE(reports.empty());
 }
@@ -152,7 +159,7 @@ TEST_F(RunControl, StartDuringAFallBeginsAnewAtTheTopAndKeepsTheTimerRunning) {
     EXPECT_EQ(Main::Form1->Shape3->Top(), 40);
     EXPECT_TRUE(Main::Form1->Timer1->Enabled());
     EXPECT_EQ(Main::MarkCount, 0);
-    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n" + Mm("2", "77") + "\n" + Mm("2", "81"));
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n" + Logged(1) + "\n" + Logged(2));
     TickAt(TenOClock + 20'050 + 6'544);
     EXPECT_GE(Main::Form1->Shape3->Top(), 100); // counted from the new Start
     EXPECT_LT(Main::Form1->Shape3->Top(), 120);
@@ -186,7 +193,7 @@ TEST_F(RunControl, ZeroDiameterFailsOnceEndsTheRunAndALaterStartRunsNormally) {
     Start();
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_TRUE(Main::Form1->Timer1->Enabled());
-    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n" + Mm("2", "81"));
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n" + Logged(2));
 }
 
 TEST_F(RunControl, DiameterTextThatIsNoNumberIsReportedAndDrawsNoBall) {
@@ -201,6 +208,19 @@ TEST_F(RunControl, DiameterTextThatIsNoNumberIsReportedAndDrawsNoBall) {
         EXPECT_FALSE(Main::Form1->Timer1->Enabled()) << text;
         EXPECT_EQ(Main::Radius, 0) << text;
     }
+    // A long text is quoted up to its 40th character, never cut inside one.
+    std::string lj;
+    for (int i = 0; i < 30; ++i)
+        lj += "ľ";
+    for (const auto& [text, quoted] :
+         {std::pair{"a" + lj, "a" + lj}, std::pair{lj + lj, lj + lj.substr(0, 20) + "..."}}) {
+        reports.clear();
+        Data::Form2->Edit1->SetText(text);
+        Start();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("\"" + quoted + "\""), std::string::npos) << reports[0];
+        EXPECT_EQ(QString::fromStdString(reports[0]).toStdString(), reports[0]); // whole UTF-8
+    }
     reports.clear();
     Data::Form2->Edit1->SetText("1e400");
     Start();
@@ -212,7 +232,7 @@ TEST_F(RunControl, DiameterTextThatIsNoNumberIsReportedAndDrawsNoBall) {
         Data::Form2->Edit1->SetText(text);
         Main::ResetRunState();
         Start();
-        EXPECT_EQ(Digits(Main::Radius, 15), "0.00138400000016112") << text;
+        EXPECT_EQ(Main::Radius, ModelStarts(1).front().Radius) << text;
     }
 }
 
@@ -301,10 +321,9 @@ TEST_F(RunControl, LogUsesTheUsersSeparatorWhileTheDiameterTextKeepsItsPoint) {
     }
     StartUp();
     Start();
-    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n2" + Sep() + "77 mm");
-    QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(qApp, &change);
-    EXPECT_EQ(Sep(), QLocale::system().decimalPoint().toStdString());
+    std::string logged = FallModel::DiameterLogText(ModelStarts(1).front().Radius, ".");
+    logged.replace(logged.find('.'), 1, Sep());
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n" + logged);
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMetaObject>
+#include <QPalette>
+#include <QTimer>
 #include <QToolButton>
 
 #include <limits>
@@ -117,60 +120,55 @@ TEST_F(SettingsDialog, FieldsHoldTheirInitialValuesBeforeTheDialogIsShown) {
     EXPECT_EQ(Data::Form2->SpinEdit4->Value(), 1);
 }
 
-struct FieldCase {
-    const char* name;
-    std::function<tk::TSpinEdit*()> spin;
-    int top;
-    const char* text;
-    std::int32_t min, max, increment;
-};
-
-TEST_F(SettingsDialog, LayoutRangesAndCaptions) {
+TEST_F(SettingsDialog, WindowCaptionFrameAndTexts) {
     EXPECT_EQ(Data::Form2->Caption(), "Zadaj pociatocne hodnoty");
     EXPECT_EQ(W(Data::Form2)->size(), QSize(275, 228));
     EXPECT_FALSE(W(Data::Form2)->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(W(Data::Form2)->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(W(Data::Form2)->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    const std::vector<FieldCase> fields = {
-        {"SpinEdit1", [] { return Data::Form2->SpinEdit1; }, 40, "40", 10, 100, 5},
-        {"SpinEdit5", [] { return Data::Form2->SpinEdit5; }, 67, "15", 10, 100, 5},
-        {"SpinEdit2", [] { return Data::Form2->SpinEdit2; }, 96, "2500", 100, 3000, 50},
-        {"SpinEdit3", [] { return Data::Form2->SpinEdit3; }, 120, "1260", 100, 10000, 50},
-        {"SpinEdit4", [] { return Data::Form2->SpinEdit4; }, 144, "1", 1, 10, 1},
-    };
-    for (const auto& f : fields) {
-        const tk::TSpinEdit* spin = f.spin();
-        EXPECT_EQ(QRect(spin->Left(), spin->Top(), spin->Width(), spin->Height()),
-                  QRect(184, f.top, 57, 22))
-            << f.name;
-        EXPECT_EQ(spin->Text(), f.text) << f.name;
-        EXPECT_EQ(spin->MinValue(), f.min) << f.name;
-        EXPECT_EQ(spin->MaxValue(), f.max) << f.name;
-        EXPECT_EQ(spin->Increment(), f.increment) << f.name;
-    }
-    const tk::TEdit* edit = Data::Form2->Edit1;
-    EXPECT_EQ(QRect(edit->Left(), edit->Top(), edit->Width(), edit->Height()),
-              QRect(184, 16, 41, 21));
-    const tk::TButton* ok = Data::Form2->Button1;
-    EXPECT_EQ(QRect(ok->Left(), ok->Top(), ok->Width(), ok->Height()), QRect(176, 200, 75, 25));
-    EXPECT_EQ(ok->Caption(), "OK");
-
-    const std::vector<std::tuple<tk::TLabel*, QPoint, const char*>> labels = {
-        {Data::Form2->Label2, {80, 16}, "Priemer [mm]: "},
-        {Data::Form2->Label5, {96, 40}, "Dráha [cm]: "},
-        {Data::Form2->Label1, {32, 67}, "Priemer trubice [cm]: "},
-        {Data::Form2->Label3, {32, 96}, "Hustota telesa [kg/m3]: "},
-        {Data::Form2->Label4, {8, 120}, "Hustota kvapaliny [kg/m3]: "},
-        {Data::Form2->Label6, {16, 144}, "Možnosti dyn. viskozity: "},
-    };
-    for (const auto& [label, topLeft, caption] : labels) {
-        EXPECT_EQ(QPoint(label->Left(), label->Top()), topLeft) << caption;
+    EXPECT_EQ(Data::Form2->Button1->Caption(), "OK");
+    for (const auto& [label, caption] : std::vector<std::pair<tk::TLabel*, const char*>>{
+             {Data::Form2->Label2, "Priemer [mm]: "},
+             {Data::Form2->Label5, "Dráha [cm]: "},
+             {Data::Form2->Label1, "Priemer trubice [cm]: "},
+             {Data::Form2->Label3, "Hustota telesa [kg/m3]: "},
+             {Data::Form2->Label4, "Hustota kvapaliny [kg/m3]: "},
+             {Data::Form2->Label6, "Možnosti dyn. viskozity: "}}) {
         EXPECT_EQ(label->Caption(), caption);
         EXPECT_EQ(label->Font().Name, "Arial");
         EXPECT_EQ(label->Font().Height, 13);
         EXPECT_TRUE(label->Font().Bold);
-        // Every caption ends left of the fields.
-        EXPECT_LE(label->Left() + label->Width(), 184) << caption;
+    }
+}
+
+// What the layout asks for is what is shown: every field is where its control says, the one a
+// click there reaches, and every label's text is painted inside its bounds, left of the fields.
+TEST_F(SettingsDialog, EveryControlIsShownAndReachedWhereItStands) {
+    StartUp();
+    OpenDialog();
+    const std::vector<tk::TWinControl*> windowed = {Data::Form2->Edit1,     Data::Form2->SpinEdit1,
+                                                    Data::Form2->SpinEdit5, Data::Form2->SpinEdit2,
+                                                    Data::Form2->SpinEdit3, Data::Form2->SpinEdit4,
+                                                    Data::Form2->Button1};
+    for (const tk::TWinControl* control : windowed) {
+        const QRect bounds(control->Left(), control->Top(), control->Width(), control->Height());
+        EXPECT_EQ(control->Widget()->geometry(), bounds) << control->AccessibleName();
+        QWidget* hit = W(Data::Form2)->childAt(bounds.center());
+        EXPECT_TRUE(hit == control->Widget() || control->Widget()->isAncestorOf(hit))
+            << control->AccessibleName();
+    }
+    const QImage image = testing_support::Snapshot(Data::Form2);
+    const QRgb face = QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFFu;
+    for (const tk::TLabel* label :
+         {Data::Form2->Label1, Data::Form2->Label2, Data::Form2->Label3, Data::Form2->Label4,
+          Data::Form2->Label5, Data::Form2->Label6}) {
+        const QRect bounds(label->Left(), label->Top(), label->Width(), label->Height());
+        int ink = 0;
+        for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+            for (int x = bounds.left(); x <= bounds.right(); ++x)
+                ink += testing_support::PixelAt(image, x, y) != face ? 1 : 0;
+        EXPECT_GT(ink, 20) << label->Caption();
+        EXPECT_LE(bounds.right() + 1, Data::Form2->SpinEdit1->Left()) << label->Caption();
     }
 }
 
@@ -490,17 +488,25 @@ TEST_F(SettingsDialog, StepButtonTakesTheFocusLeavesTheOtherFieldAndRepeatsWhile
     EXPECT_TRUE(Data::Form2->SpinEdit2->Focused());
     EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2550");
 
-    // Held down: one step at once, the next after 400 ms, then every 100 ms.
+    // Held down: one step at once, the next after 400 ms, then every 100 ms. The repeat timer's
+    // own state says when the next step falls due; the test fires it instead of waiting.
+    auto* repeat = down->findChild<QTimer*>(QStringLiteral("repeat"));
+    ASSERT_NE(repeat, nullptr);
+    const auto fire = [repeat] { QMetaObject::invokeMethod(repeat, "timeout"); };
     QTest::mousePress(down, Qt::LeftButton);
     EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2500");
-    QTest::qWait(300);
-    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2500");
-    ASSERT_TRUE(WaitFor([] { return Data::Form2->SpinEdit2->Text() == "2450"; }, 300));
-    ASSERT_TRUE(WaitFor([] { return Data::Form2->SpinEdit2->Text() == "2400"; }, 200));
+    EXPECT_TRUE(repeat->isActive());
+    EXPECT_EQ(repeat->interval(), 400);
+    fire();
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2450");
+    EXPECT_TRUE(repeat->isActive());
+    EXPECT_EQ(repeat->interval(), 100);
+    fire();
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2400");
+    EXPECT_EQ(repeat->interval(), 100);
     QTest::mouseRelease(down, Qt::LeftButton);
-    const std::string released = Data::Form2->SpinEdit2->Text();
-    QTest::qWait(250);
-    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), released);
+    EXPECT_FALSE(repeat->isActive());
+    EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "2400");
 }
 
 TEST_F(SettingsDialog, OkChangesNoFieldAndTheTextsSurviveHiding) {

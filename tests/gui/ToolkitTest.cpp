@@ -36,7 +36,7 @@ TEST(ErrorBox, CaptionIsTheProgramFileNameWithTheRestInLowerCase) {
         EXPECT_EQ(tk::ProgramTitle(path), title) << path;
 }
 
-TEST(ErrorBox, FullStopIsAddedAfterALetterOrDigitOnly) {
+TEST(ErrorBox, FullStopIsAddedAfterACharacterThatSortsAfterTheFullStop) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Floating point division by zero", "Floating point division by zero."},
         {"Not enough timers available", "Not enough timers available."},
@@ -92,20 +92,21 @@ TEST_F(HandlerBoundary, ExceptionInATickOrAnActivationIsReported) {
 }
 
 TEST_F(HandlerBoundary, EnablingAnEnabledTimerKeepsItsRhythm) {
+    // An hour's period: what the test reads is the timer's own remaining time, never a tick.
     tk::TTimer* timer = Main::Form1->Timer1;
-    std::vector<int> ticks;
-    QElapsedTimer clock;
-    timer->OnTimer = [&](tk::TObject*) { ticks.push_back(static_cast<int>(clock.elapsed())); };
-    clock.start();
+    const QTimer* system = timer->Handle();
+    constexpr int hour = 3'600'000;
+    timer->SetInterval(hour);
     timer->SetEnabled(true);
-    QTest::qWait(60);
-    timer->SetEnabled(true); // would restart the period if it started a second time
-    ASSERT_TRUE(WaitFor([&] { return !ticks.empty(); }));
-    EXPECT_LT(ticks.front(), 150);
+    ASSERT_TRUE(system->isActive());
+    ASSERT_TRUE(WaitFor([&] { return system->remainingTime() < hour - 20; }));
+    const int before = system->remainingTime();
+    timer->SetEnabled(true); // a second start would put the remaining time back near an hour
+    EXPECT_LE(system->remainingTime(), before);
+    EXPECT_TRUE(system->isActive());
     timer->SetEnabled(false);
-    const std::size_t count = ticks.size();
-    QTest::qWait(250);
-    EXPECT_EQ(ticks.size(), count);
+    EXPECT_FALSE(system->isActive());
+    EXPECT_FALSE(timer->Enabled());
 }
 
 class AcceleratorKeys : public testing_support::WindowsTest {};
@@ -278,7 +279,9 @@ TEST_F(CanvasLines, StrokesSurviveTheirOwnPaintButNotTheFormsRepaintOfTheArea) {
     tk::TCanvas* canvas = Main::Form1->Canvas();
     canvas->MoveTo(130, 300);
     canvas->LineTo(200, 300);
-    QTest::qWait(20);
+    // The stroke's own paint, done before the check rather than waited for.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(PixelAt(Snapshot(Main::Form1), 150, 300), QRgb{0});
     // A label repaints its area when its text changes.
     Main::Form1->Label5->SetBounds(140, 295, 0, 0);

@@ -96,40 +96,31 @@ Row Session::Next() {
     row.start = ++starts_;
 
     // Start, as the Start button runs it after enabling the timer.
+    const FallModel::StartSettings start{settings_.diameter, settings_.tube, settings_.ballDensity,
+                                         settings_.liquidDensity, settings_.option};
     try {
-        FallModel::DrawRadius(settings_.diameter, seed_, radius_);
-        const double tube = FallModel::TubeDiameter(settings_.tube);
-        FallModel::SetDensities(settings_.ballDensity, settings_.liquidDensity, bodyDensity_,
-                                liquidDensity_);
-        FallModel::OptionViscosity(settings_.option, tableViscosity_, viscosity_);
-        FallModel::CorrectForWall(radius_, tube, viscosity_);
-        double velocity = 0;
-        double left = 0;
-        double top = 0;
-        FallModel::Move(1, {radius_, bodyDensity_, liquidDensity_, viscosity_},
-                        {velocity, left, top});
-        row.logged = FallModel::DiameterLogText(radius_, ".");
+        row.logged = FallModel::Start(start, run_, ".");
     } catch (const FallModel::EMathError& fault) {
         throw Fault(row.start, std::nullopt, fault.what());
     }
-    row.radius = radius_;
-    row.viscosity = viscosity_;
-    row.tableViscosity = tableViscosity_;
-    // The motion's own step; it did not fault in the motion for 1 ms above.
-    row.terminalVelocity =
-        FallModel::TerminalVelocity(radius_, bodyDensity_, liquidDensity_, viscosity_);
+    row.radius = run_.Radius;
+    row.viscosity = run_.Viscosity;
+    row.tableViscosity = run_.TableViscosity;
+    // The motion's own step; it did not fault in the first placement above.
+    row.terminalVelocity = FallModel::TerminalVelocity(run_.Radius, run_.BodyDensity,
+                                                       run_.LiquidDensity, run_.Viscosity);
 
-    // The ticks: the ball's place for an elapsed time, as UpdateBall computes it.
-    const FallModel::FallInputs fall{radius_, bodyDensity_, liquidDensity_, viscosity_};
+    // The ticks: the ball's place for an elapsed time, as UpdateBall computes it, on a copy of
+    // the run state so that the next Start goes on from this one's.
     struct Place {
         FallModel::Placement placement;
         double top = 0; // BallTop, not rounded
     };
-    const auto place = [&fall](std::int32_t ms) {
-        double velocity = 0;
-        double left = 0;
+    const auto place = [this](std::int32_t ms) {
+        FallModel::RunState tick = run_;
         Place at;
-        at.placement = FallModel::Move(ms, fall, {velocity, left, at.top});
+        at.placement = FallModel::Move(ms, tick);
+        at.top = tick.BallTop;
         return at;
     };
     const auto faults = [&place](std::int32_t ms) {
@@ -186,7 +177,8 @@ Row Session::Next() {
         row.studentViscosity =
             StudentViscosity(LoggedDiameter(row.logged), settings_, *row.intervalMs);
     }
-    row.reynolds = ReynoldsNumber(liquidDensity_, row.terminalVelocity, radius_, tableViscosity_);
+    row.reynolds =
+        ReynoldsNumber(run_.LiquidDensity, row.terminalVelocity, run_.Radius, run_.TableViscosity);
     return row;
 }
 
@@ -206,7 +198,7 @@ double StudentViscosity(double loggedDiameterMm, const Settings& settings,
     const double tubeRadius = settings.tube / 200.0;   // m
     const double distance = settings.distance / 100.0; // m
     const double seconds = intervalMs / 1000.0;
-    const double g = FallModel::Gravity;
+    const double g = static_cast<double>(FallModel::Gravity);
     const double densityDifference =
         static_cast<double>(settings.ballDensity) - settings.liquidDensity;
     return 2 * r * r * densityDifference * g * seconds / (9 * distance) /

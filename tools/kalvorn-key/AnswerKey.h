@@ -11,6 +11,10 @@
 // time goes on; the key's tests check that by scanning every millisecond. A Start that faults, at
 // Start or at a tick before its run ends, throws a Fault with the message the program shows.
 
+#include "FallModel.h"
+#include "NumberText.h"
+#include "SettingsTable.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -24,12 +28,13 @@ inline constexpr std::int32_t LastElapsedMs = 86'399'999;
 
 // The settings dialog's fields; the defaults are its initial values.
 struct Settings {
-    double diameter = 3.46;            // mm, as NumberText::ReadDecimal reads the field's text
-    std::int32_t distance = 40;        // cm between the marks
-    std::int32_t tube = 15;            // cm, inner diameter
-    std::int32_t ballDensity = 2500;   // kg/m3
-    std::int32_t liquidDensity = 1260; // kg/m3
-    std::int32_t option = 1;           // viscosity option
+    // mm, as NumberText::ReadDecimal reads the field's text
+    double diameter = NumberText::ReadDecimal(SettingsTable::DiameterText).value;
+    std::int32_t distance = SettingsTable::Distance.Initial;           // cm between the marks
+    std::int32_t tube = SettingsTable::Tube.Initial;                   // cm, inner diameter
+    std::int32_t ballDensity = SettingsTable::BallDensity.Initial;     // kg/m3
+    std::int32_t liquidDensity = SettingsTable::LiquidDensity.Initial; // kg/m3
+    std::int32_t option = SettingsTable::Option.Initial;               // viscosity option
 };
 
 // What one Start shows. Times are whole milliseconds since Start; nullopt where it never happens.
@@ -71,13 +76,7 @@ public:
 private:
     Settings settings_;
     std::int32_t starts_ = 0;
-    // The program's run state that the model reads and writes, all zero at the program's start.
-    std::uint32_t seed_ = 0;
-    double radius_ = 0;
-    double bodyDensity_ = 0;
-    double liquidDensity_ = 0;
-    double tableViscosity_ = 0;
-    double viscosity_ = 0;
+    FallModel::RunState run_; // as the program's, all zero at its start
 };
 
 // The rows of Starts 1 to starts.

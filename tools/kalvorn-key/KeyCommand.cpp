@@ -2,6 +2,7 @@
 
 #include "AnswerKey.h"
 #include "NumberText.h"
+#include "SettingsTable.h"
 
 #include <array>
 #include <charconv>
@@ -27,20 +28,25 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// A whole-number option and where its value goes; the ranges are the settings dialog's.
+// A whole-number option, where its value goes, and the settings dialog's field it stands for,
+// whose range it accepts and whose initial value is its default.
 struct WholeOption {
     std::string_view name;
-    std::int32_t Settings::*field;
-    std::int32_t min;
-    std::int32_t max;
+    std::string_view unit; // as --help names the value
+    std::string_view meaning;
+    std::int32_t Settings::*setting;
+    SettingsTable::WholeField field;
 };
 
 constexpr std::array<WholeOption, 5> WholeOptions{{
-    {"--distance", &Settings::distance, 10, 100},
-    {"--tube", &Settings::tube, 10, 100},
-    {"--ball-density", &Settings::ballDensity, 100, 3000},
-    {"--liquid-density", &Settings::liquidDensity, 100, 10000},
-    {"--option", &Settings::option, 1, 10},
+    {"--distance", "CM", "distance between the marks", &Settings::distance,
+     SettingsTable::Distance},
+    {"--tube", "CM", "inner diameter of the tube", &Settings::tube, SettingsTable::Tube},
+    {"--ball-density", "KG_PER_M3", "density of the ball", &Settings::ballDensity,
+     SettingsTable::BallDensity},
+    {"--liquid-density", "KG_PER_M3", "density of the liquid", &Settings::liquidDensity,
+     SettingsTable::LiquidDensity},
+    {"--option", "N", "viscosity option", &Settings::option, SettingsTable::Option},
 }};
 
 // A plain decimal integer: an optional sign, then digits, nothing else; within min..max.
@@ -128,7 +134,8 @@ Command Parse(const std::vector<std::string_view>& arguments) {
         }
 
         if (whole != nullptr) {
-            command.settings.*(whole->field) = ReadWhole(name, value, whole->min, whole->max);
+            command.settings.*(whole->setting) =
+                ReadWhole(name, value, whole->field.MinValue, whole->field.MaxValue);
         } else if (name == "--starts") {
             command.starts = ReadWhole(name, value, 1, MaxStarts);
         } else {
@@ -233,6 +240,58 @@ void WriteTable(const std::vector<Row>& rows, bool csv, std::ostream& out) {
     out << text;
 }
 
+// Words wrapped at 80 columns after the option's name, continued under the first word.
+std::string HelpEntry(const std::string& option, const std::string& text) {
+    constexpr std::size_t textColumn = 30;
+    constexpr std::size_t width = 80;
+    std::string help = "  " + option;
+    help.append(textColumn - help.size(), ' ');
+    std::size_t lineStart = 0;
+    bool first = true;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t blank = std::min(text.find(' ', from), text.size());
+        const std::string_view word = std::string_view(text).substr(from, blank - from);
+        if (!first && help.size() - lineStart + 1 + word.size() > width) {
+            help += '\n';
+            lineStart = help.size();
+            help.append(textColumn, ' ');
+            first = true;
+        }
+        help += first ? "" : " ";
+        help += word;
+        first = false;
+        from = blank + 1;
+    }
+    return help + '\n';
+}
+
+// The settings' options with the dialog's ranges and initial values, and the liquids.
+std::string WholeOptionsHelp() {
+    std::string help;
+    for (const WholeOption& option : WholeOptions) {
+        const SettingsTable::WholeField& field = option.field;
+        std::string text = std::string(option.meaning) + ", " + std::to_string(field.MinValue) +
+                           " to " + std::to_string(field.MaxValue) + " (default " +
+                           std::to_string(field.Initial) + ")";
+        if (option.setting == &Settings::option) {
+            const auto& liquids = SettingsTable::OptionViscosities;
+            const auto named = static_cast<std::int32_t>(liquids.size());
+            text += "; options 1 to " + std::to_string(named) + " name a liquid of ";
+            for (std::size_t i = 0; i < liquids.size(); ++i) {
+                text += i == 0 ? "" : i + 1 == liquids.size() ? " and " : ", ";
+                std::array<char, 32> shortest{};
+                const auto written =
+                    std::to_chars(shortest.data(), shortest.data() + shortest.size(), liquids[i]);
+                text.append(shortest.data(), written.ptr);
+            }
+            text += " Pa s; " + std::to_string(named + 1) + " to " +
+                    std::to_string(field.MaxValue) + " name none";
+        }
+        help += HelpEntry(std::string(option.name) + " " + std::string(option.unit), text);
+    }
+    return help;
+}
+
 } // namespace
 
 std::string Significant(double value, int digits) {
@@ -288,15 +347,10 @@ works as well as --name VALUE):
   --starts N                  number of Starts, 1 to 1000000 (default 10)
   --diameter MM               nominal ball diameter in mm, read as Kalvorn reads
                               its text: digits with a decimal point "." and an
-                              optional exponent, e.g. 346e-2 (default 3.46)
-  --distance CM               distance between the marks, 10 to 100 (default 40)
-  --tube CM                   inner diameter of the tube, 10 to 100 (default 15)
-  --ball-density KG_PER_M3    density of the ball, 100 to 3000 (default 2500)
-  --liquid-density KG_PER_M3  density of the liquid, 100 to 10000 (default 1260)
-  --option N                  viscosity option, 1 to 10 (default 1); options 1
-                              to 6 name a liquid of 0.28, 0.38, 0.18, 0.25, 0.33
-                              and 0.45 Pa s; 7 to 10 name none
-  --csv                       comma-separated values, same columns and header
+                              optional exponent, e.g. 346e-2 (default )" +
+           std::string(SettingsTable::DiameterText) + R"()
+)" + WholeOptionsHelp() +
+           R"(  --csv                       comma-separated values, same columns and header
   -h, --help                  this text
 
 Whole numbers are plain decimal integers: an optional sign, then digits.

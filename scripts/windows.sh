@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Cross-builds Kalvorn for 64-bit Windows with mingw-w64 (build/windows/) and proves the build
+# under Wine, in a throw-away Wine prefix on a virtual display with a window manager:
+#   - the model, number-text and answer-key tests, run by ctest through Wine;
+#   - kalvorn-key.exe against the Linux kalvorn-key on a table of settings: standard output,
+#     error output and exit status equal byte for byte, line ends aside;
+#   - neither program imports a DLL beyond Windows' own;
+# and leaves build/windows/Kalvorn-<version>-windows-x64.zip (the programs, the licence and how to
+# run them).
+#
+# The Linux kalvorn-key is the one scripts/test.sh built (build/test), brought up to date; where
+# there is no such build, a window-less one is made in build/windows-host/.
+#
+# Environment: KALVORN_DISPLAY, the X display to start (default: a random one from :90);
+# KALVORN_WINE_TMP, where the throw-away prefix goes (default: /tmp/kalvorn-wine, a suffix added).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+require_packages "${WINDOWS_PACKAGES[@]}"
+
+step_started=$SECONDS
+step_done() {
+    echo "== $1 took $((SECONDS - step_started)) s"
+    step_started=$SECONDS
+}
+
+build=build/windows
+version=$(sed -n 's/^project(Kalvorn VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+mingw=x86_64-w64-mingw32
+
+# The virtual display, its window manager and the Wine prefix, all gone when the script ends.
+display=${KALVORN_DISPLAY:-:$((90 + RANDOM % 100))}
+prefix=$(mktemp -d "${KALVORN_WINE_TMP:-/tmp/kalvorn-wine}.XXXXXX")
+cleanup() {
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    kill "${wm_pid:-}" "${x_pid:-}" 2>/dev/null || true
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+if xdpyinfo -display "$display" >/dev/null 2>&1; then
+    echo "Display $display is in use: choose another with KALVORN_DISPLAY=:N" >&2
+    exit 1
+fi
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+x_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if ! xdpyinfo >/dev/null 2>&1; then
+    echo "Xvfb did not start on $display" >&2
+    exit 1
+fi
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+
+# No Mono or Gecko download prompts, no debug chatter on the programs' error output.
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# One Wine server for all that follows, instead of one a program.
+wineserver -p
+wineboot -i >/dev/null 2>&1
+# The layout's fonts by the metrics-compatible Liberation fonts, in this prefix only.
+for font in "Arial=Liberation Sans" "Courier New=Liberation Mono"; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${font%%=*}" /t REG_SZ \
+        /d "${font#*=}" /f >/dev/null 2>&1
+done
+step_done "Wine prefix"
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON >/dev/null
+cmake --build "$build" -j "$(nproc)"
+step_done "cross build"
+
+(cd "$build" && ctest --output-on-failure -j 2)
+step_done "tests under Wine"
+
+# The Linux answer key to compare with.
+if [ -f build/test/CMakeCache.txt ]; then
+    host=build/test
+else
+    host=build/windows-host
+    cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON \
+        -DKALVORN_BUILD_GUI=OFF -DKALVORN_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$host" --target kalvorn-key -j "$(nproc)" >/dev/null
+bash scripts/windows-key-agreement.sh "$host/tools/kalvorn-key/kalvorn-key" \
+    "$build/tools/kalvorn-key/kalvorn-key.exe"
+step_done "kalvorn-key.exe against kalvorn-key"
+
+# Only Windows' own DLLs: the C++ runtime, libgcc and winpthread are linked in.
+system_dlls=" kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll comctl32.dll comdlg32.dll
+    shell32.dll ole32.dll oleaut32.dll uxtheme.dll shcore.dll dwmapi.dll imm32.dll winmm.dll "
+programs=("$build/tools/kalvorn-key/kalvorn-key.exe")
+[ -f "$build/Kalvorn.exe" ] && programs+=("$build/Kalvorn.exe")
+for program in "${programs[@]}"; do
+    dlls=$("$mingw-objdump" -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]')
+    for dll in $dlls; do
+        if [[ "$system_dlls" != *" $dll "* ]]; then
+            echo "$program imports $dll, which Windows does not ship" >&2
+            exit 1
+        fi
+    done
+    echo "$(basename "$program") imports only:" "${dlls//$'\n'/ }"
+done
+step_done "DLL imports"
+
+# The zip: the programs without their debugging information, the licence and the how-to, the texts
+# with Windows line ends.
+zip_name=Kalvorn-$version-windows-x64
+stage=$build/$zip_name
+rm -rf "$stage" "$build/$zip_name.zip"
+mkdir -p "$stage"
+for program in "${programs[@]}"; do
+    "$mingw-strip" -o "$stage/$(basename "$program")" "$program"
+done
+sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+# The how-to's lines about Kalvorn.exe (marked @GUI@) only where the zip holds it.
+gui_lines='/^@GUI@/d'
+[ -f "$stage/Kalvorn.exe" ] && gui_lines='s/^@GUI@//'
+sed "$gui_lines; s/@VERSION@/$version/; s/\$/\r/" docs/windows/README.txt.in >"$stage/README.txt"
+(cd "$build" && zip -q -r -X "$zip_name.zip" "$zip_name")
+rm -rf "$stage"
+unzip -l "$build/$zip_name.zip"
+step_done "zip"
+echo "$build/$zip_name.zip"
