@@ -110,7 +110,7 @@ public:
     Selection(const Selection&) = delete;
     Selection& operator=(const Selection&) = delete;
     ~Selection() {
-        if (previous_ != nullptr && previous_ != HGDI_ERROR)
+        if (previous_ != nullptr) // regions, which return other values, are never selected
             SelectObject(dc_, previous_);
     }
 
