@@ -1,16 +1,9 @@
 #include "Application.h"
 
-#include "Accessibility.h"
-#include "Colors.h"
+#include "Backend.h"
 #include "Form.h"
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QIcon>
-#include <QLocale>
-#include <QMessageBox>
-
-#include <algorithm>
+#include <string_view>
 
 namespace tk {
 
@@ -33,58 +26,26 @@ std::string& SeparatorSlot() {
     return separator;
 }
 
-void ShowErrorBox(const std::string& caption, const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
-                    QString::fromStdString(message), QMessageBox::Ok);
-    box.exec();
+bool IsFolderSeparator(char c) {
+#ifdef _WIN32
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
 }
 
-// Catches the system's announcement that its regional settings changed.
-class LocaleWatcher : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == qApp && event->type() == QEvent::LocaleChange)
-            RefreshDecimalSeparator();
-        return false;
-    }
-};
+// The length of the UTF-8 sequence that starts with this byte; a stray byte counts as one.
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0)
+        return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
 
 } // namespace
-
-TApplication::TApplication(int& argc, char** argv) {
-    // Qt needs one string at least, even when the program was started with an empty argv.
-    static char noName[] = "";
-    qtArgv_[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : noName;
-    qtApp_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
-    Application = this;
-    InstallFontSubstitutes();
-    InstallAccessibility();
-    RefreshDecimalSeparator();
-    qtApp_->installEventFilter(new LocaleWatcher(qtApp_.get()));
-    // Closing the main form ends the program; hiding the last visible form must not.
-    QApplication::setQuitOnLastWindowClosed(false);
-}
-
-TApplication::~TApplication() {
-    // Forms hold Qt widgets: they go before Qt's application object does.
-    ownedForms_.clear();
-    if (Application == this)
-        Application = nullptr;
-}
-
-void TApplication::Initialize() {}
-
-void TApplication::SetDesktopEntry(const std::string& name) {
-    const QString entry = QString::fromStdString(name);
-    QGuiApplication::setDesktopFileName(entry);
-    // The installed icon is an SVG in the hicolor theme: Qt reads the theme's index and draws the
-    // icon with its SVG icon engine, a plugin. Where the theme holds no such icon, as for a
-    // program run from its build folder, Qt's default icon stays.
-    QApplication::setWindowIcon(QIcon::fromTheme(entry));
-}
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
     ownedForms_.push_back(std::move(form));
@@ -102,26 +63,26 @@ void TApplication::UnregisterForm(TForm* form) {
         activeForm_ = nullptr;
 }
 
-int TApplication::Run() {
-    if (mainForm_ == nullptr)
-        return 0;
-    mainForm_->Show();
-    return QApplication::exec();
-}
-
-void TApplication::Terminate() {
-    QApplication::exit(0);
-}
+void TApplication::Initialize() {}
 
 std::string TApplication::Title() const {
-    return ProgramTitle(QCoreApplication::applicationFilePath().toStdString());
+    return ProgramTitle(backend::ProgramFile());
 }
 
 std::string ProgramTitle(const std::string& programFile) {
-    const QString name = QFileInfo(QString::fromStdString(programFile)).completeBaseName();
-    if (name.isEmpty())
+    std::string_view name = programFile;
+    std::size_t folder = name.size();
+    while (folder > 0 && !IsFolderSeparator(name[folder - 1]))
+        --folder;
+    name.remove_prefix(folder);
+    // Only the last extension goes: "Dva.Body.bin" is "Dva.Body".
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
+        name = name.substr(0, dot);
+    if (name.empty())
         return {};
-    return (name.left(1) + name.mid(1).toLower()).toStdString();
+    const std::size_t first =
+        std::min(name.size(), SequenceLength(static_cast<unsigned char>(name.front())));
+    return std::string(name.substr(0, first)) + backend::LowerCase(name.substr(first));
 }
 
 std::string ErrorBoxText(const std::string& message) {
@@ -136,7 +97,7 @@ void TApplication::ShowException(const std::string& message) {
     if (ErrorReportSlot())
         ErrorReportSlot()(Title(), text);
     else
-        ShowErrorBox(Title(), text);
+        backend::ShowErrorBox(Title(), text);
 }
 
 void TApplication::CallHandler(const TNotifyEvent& handler, TObject* sender) {
@@ -158,11 +119,6 @@ void TApplication::FormHidden(TForm* form) {
         mainForm_->Activate();
 }
 
-bool DisplayAvailable() {
-    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
-           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-}
-
 void SetErrorReport(TErrorReport report) {
     ErrorReportSlot() = std::move(report);
 }
@@ -171,7 +127,7 @@ void Beep() {
     if (BeepSlot())
         BeepSlot()();
     else
-        QApplication::beep();
+        backend::SystemBeep();
 }
 
 void SetBeep(std::function<void()> beep) {
@@ -183,8 +139,8 @@ std::string DecimalSeparator() {
 }
 
 void RefreshDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    SeparatorSlot() = point.isEmpty() ? std::string(".") : point.toStdString();
+    std::string point = backend::SystemDecimalSeparator();
+    SeparatorSlot() = point.empty() ? std::string(".") : std::move(point);
 }
 
 } // namespace tk

@@ -1,6 +1,7 @@
 #pragma once
-// The application object: owns Qt's application, creates the forms, runs the loop, and is the
-// boundary where an exception from any event handler is caught and reported in the error box.
+// The application object: owns the window system's side of the program, creates the forms, runs
+// the loop, and is the boundary where an exception from any event handler is caught and reported
+// in the error box. Which members each back end defines: see Form.h.
 
 #include "Types.h"
 
@@ -10,29 +11,30 @@
 #include <string>
 #include <vector>
 
-class QApplication;
-
 namespace tk {
 
 class TForm;
 
 // False when no window system can be reached, so the program can say so in one clear line
-// instead of failing deep inside Qt.
+// instead of failing deep inside the window system. Back end.
 bool DisplayAvailable();
 
 class TApplication : public TObject {
 public:
-    // Only the program's name is taken from argv; no argument is read, and Qt gets none, so
-    // its own options (-style, -geometry, -title, -reverse, ...) have no effect.
-    TApplication(int& argc, char** argv);
-    ~TApplication() override;
+    // Back end: the window system's application state.
+    struct Native;
+
+    // Only the program's name is taken from argv; no argument is read, and the window system gets
+    // none, so its own options (Qt's -style, -geometry, -title, -reverse, ...) have no effect.
+    TApplication(int& argc, char** argv); // back end
+    ~TApplication() override;             // back end
 
     void Initialize();
     // Ties the program's windows to its desktop entry, given by the entry's file name without
     // ".desktop": Wayland compositors learn the entry from the windows, and the windows take the
     // icon of that name from the icon theme, as the menu entry does. (X11 docks match windows by
     // their class, the program file's name, which the entry gives as StartupWMClass.) Call it
-    // before the forms are created.
+    // before the forms are created. Back end; nothing to do where there is no such entry.
     void SetDesktopEntry(const std::string& name);
     // The first form created becomes the main form.
     template <class F> void CreateForm(F*& reference) {
@@ -41,8 +43,8 @@ public:
         AdoptForm(std::move(form));
     }
     // Shows the main form and processes events until it closes; returns the exit code.
-    int Run();
-    void Terminate();
+    int Run();        // back end
+    void Terminate(); // back end
 
     TForm* MainForm() const { return mainForm_; }
 
@@ -68,15 +70,12 @@ public:
     void FormHidden(TForm* form);
     void RegisterForm(TForm* form);
     void UnregisterForm(TForm* form);
+    Native* Handle() const { return native_.get(); }
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
 
-    // What Qt is given in place of the command line: the program's name and nothing else. Qt
-    // keeps referring to both for as long as it runs.
-    int qtArgc_ = 1;
-    char* qtArgv_[2] = {nullptr, nullptr};
-    std::unique_ptr<QApplication> qtApp_;
+    std::unique_ptr<Native> native_;
     std::vector<std::unique_ptr<TForm>> ownedForms_;
     TForm* mainForm_ = nullptr;
     TForm* activeForm_ = nullptr;
@@ -88,8 +87,8 @@ extern TApplication* Application;
 // reports instead of blocking in a modal box.
 using TErrorReport = std::function<void(const std::string& caption, const std::string& message)>;
 void SetErrorReport(TErrorReport report);
-// The program file's name without folder and extension, its first character kept and the rest
-// in lower case.
+// The program file's name without folder and extension (the part from its last "."), its first
+// character kept and the rest in lower case.
 std::string ProgramTitle(const std::string& programFile);
 // Adds a full stop when the message's last byte sorts after "." (letters, digits, "?", "/", any
 // byte of a non-ASCII character), as the error box of the toolkit the program follows does.

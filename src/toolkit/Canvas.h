@@ -18,9 +18,18 @@ public:
     explicit TCanvas(TForm* form) : form_(form) {}
 
     TPen* Pen() { return &pen_; }
-    void MoveTo(int x, int y);
+    void MoveTo(int x, int y) {
+        penX_ = x;
+        penY_ = y;
+    }
     // Draws from the pen position to (x, y) without the end point, then moves the pen there.
+    // Back end; coordinates may lie far outside the window.
     void LineTo(int x, int y);
+
+    // Toolkit-internal.
+    TForm* Form() const { return form_; }
+    int PenX() const { return penX_; }
+    int PenY() const { return penY_; }
 
 private:
     TForm* form_;

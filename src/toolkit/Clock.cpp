@@ -1,6 +1,6 @@
 #include "Clock.h"
 
-#include <QTime>
+#include "Backend.h"
 
 #include <cmath>
 
@@ -18,7 +18,7 @@ std::function<int()>& Source() {
 int TimeOfDayMs() {
     if (Source())
         return Source()();
-    return QTime::currentTime().msecsSinceStartOfDay();
+    return backend::SystemTimeOfDayMs();
 }
 
 TDateTime Time() {

@@ -1,107 +1,8 @@
 #include "Controls.h"
 
-#include "Accessibility.h"
-#include "Application.h"
-#include "Colors.h"
-#include "FormWidget.h"
-#include "KeyStrokes.h"
-#include "Typing.h"
-
-#include <QFontMetrics>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QShortcutEvent>
-#include <QTimer>
-
-#include <limits>
+#include "Backend.h"
 
 namespace tk {
-
-namespace {
-
-// Qt presses a button with Enter only when it is a default button; these windows have none,
-// yet Enter on a focused button must press it. Its accelerator presses it at once: Qt would
-// animate the press for 100 ms first, and the handler's clock reading would come that late.
-class PushButton : public QPushButton {
-public:
-    explicit PushButton(QWidget* parent) : QPushButton(parent) {
-        pressedLook_.setSingleShot(true);
-        pressedLook_.setInterval(100);
-        QObject::connect(&pressedLook_, &QTimer::timeout, this, [this] { setDown(false); });
-    }
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::Shortcut) {
-            const auto* shortcut = static_cast<QShortcutEvent*>(event);
-            if (!shortcut->isAmbiguous() && shortcut->key() == this->shortcut()) {
-                click();
-                // The press shows afterwards, as long as Qt's own animation would have shown it.
-                if (isEnabled()) {
-                    setDown(true);
-                    pressedLook_.start();
-                }
-                return true;
-            }
-        }
-        return QPushButton::event(event);
-    }
-
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            event->modifiers() == Qt::NoModifier) {
-            click();
-            return;
-        }
-        QPushButton::keyPressEvent(event);
-    }
-
-private:
-    QTimer pressedLook_;
-};
-
-// Keys with Alt or the system key are accelerators: they type nothing into an edit or a memo.
-class AcceleratorKeysTypeNothing : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress &&
-            EditTyping(KeyStrokeOf(*static_cast<QKeyEvent*>(event))) == TTyping::Drop)
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
-
-// ---- TButton ----------------------------------------------------------------------------------
-
-TButton::TButton(TForm* form) : TWinControl(form) {
-    button_ = new PushButton(form->Widget());
-    button_->setAutoDefault(false);
-    QObject::connect(button_, &QPushButton::clicked, button_, [this] {
-        if (Application != nullptr)
-            Application->CallHandler(OnClick, this);
-    });
-    SetWidget(button_);
-}
-
-void TButton::SetCaption(const std::string& caption) {
-    button_->setText(QString::fromStdString(caption));
-}
-
-std::string TButton::Caption() const {
-    return button_->text().toStdString();
-}
-
-void TButton::Click() {
-    button_->click();
-}
 
 // ---- TLabel -----------------------------------------------------------------------------------
 
@@ -113,7 +14,7 @@ void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     Invalidate();
     AdjustSize();
-    AccessibleNameChanged(this);
+    backend::AccessibleNameChanged(this);
 }
 
 std::string TLabel::AccessibleName() const {
@@ -126,84 +27,8 @@ void TLabel::FontChanged() {
 }
 
 void TLabel::AdjustSize() {
-    const QFontMetrics metrics(ToQFont(font_));
-    SetBounds(left_, top_, metrics.horizontalAdvance(QString::fromStdString(caption_)),
-              metrics.height());
-}
-
-void TLabel::Paint(QPainter& painter) const {
-    painter.setFont(ToQFont(font_));
-    painter.setPen(ToQColor(font_.Color));
-    painter.drawText(QRect(left_, top_, width_, height_),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     QString::fromStdString(caption_));
-}
-
-// ---- TEdit ------------------------------------------------------------------------------------
-
-TEdit::TEdit(TForm* form) : TWinControl(form) {
-    edit_ = new QLineEdit(form->Widget());
-    // An edit holds whatever is typed or pasted: Qt would otherwise cut text at 32,767 characters.
-    edit_->setMaxLength(std::numeric_limits<int>::max());
-    edit_->installEventFilter(new AcceleratorKeysTypeNothing(edit_));
-    SetWidget(edit_);
-}
-
-std::string TEdit::Text() const {
-    return edit_->text().toStdString();
-}
-
-void TEdit::SetText(const std::string& text) {
-    edit_->setText(QString::fromStdString(text));
-}
-
-// ---- TMemo ------------------------------------------------------------------------------------
-
-TMemo::TMemo(TForm* form) : TWinControl(form) {
-    memo_ = new QPlainTextEdit(form->Widget());
-    memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The memo is a stop in its window's tab order, not a place to type tabs.
-    memo_->setTabChangesFocus(true);
-    memo_->installEventFilter(new AcceleratorKeysTypeNothing(memo_));
-    SetWidget(memo_);
-}
-
-std::string TMemo::Text() const {
-    return memo_->toPlainText().toStdString();
-}
-
-void TMemo::SetText(const std::string& text) {
-    memo_->setPlainText(QString::fromStdString(text));
-}
-
-void TMemo::AppendLine(const std::string& line) {
-    memo_->appendPlainText(QString::fromStdString(line));
-}
-
-// ---- TBevel -----------------------------------------------------------------------------------
-
-namespace {
-
-void Outline(QPainter& painter, const QRect& r, const QColor& color) {
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
-    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
-    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
-}
-
-} // namespace
-
-void TBevel::Paint(QPainter& painter) const {
-    // Corners are inclusive: the highlight runs from (left+1, top+1) to the last column and
-    // row, the shadow from (left, top) to one short of them.
-    Outline(painter,
-            QRect(QPoint(left_ + 1, top_ + 1), QPoint(left_ + width_ - 1, top_ + height_ - 1)),
-            ToQColor(clBtnHighlight));
-    Outline(painter, QRect(QPoint(left_, top_), QPoint(left_ + width_ - 2, top_ + height_ - 2)),
-            ToQColor(clBtnShadow));
+    const TSize extent = backend::TextExtent(font_, caption_);
+    SetBounds(left_, top_, extent.Width, extent.Height);
 }
 
 // ---- TShape -----------------------------------------------------------------------------------
@@ -216,16 +41,6 @@ void TShape::SetBrushColor(TColor color) {
 void TShape::SetPenColor(TColor color) {
     penColor_ = color;
     Invalidate();
-}
-
-void TShape::Paint(QPainter& painter) const {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(ToQColor(penColor_), 1));
-    painter.setBrush(ToQColor(brushColor_));
-    // A 1-pixel outline covers one pixel more than its rectangle: keep it inside the bounds.
-    painter.drawEllipse(QRect(left_, top_, width_ - 1, height_ - 1));
-    painter.restore();
 }
 
 } // namespace tk

@@ -1,13 +1,10 @@
 #pragma once
-// The standard controls: push button, label, single-line edit, memo, bevel and shape.
+// The standard controls: push button, label, single-line edit, memo, bevel and shape. Which
+// members each back end defines: see Form.h.
 
 #include "Form.h"
 
 #include <string>
-
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace tk {
 
@@ -21,9 +18,6 @@ public:
     void Click();
 
     TNotifyEvent OnClick;
-
-private:
-    QPushButton* button_;
 };
 
 // Sizes itself to its caption in its font; its left and top edges stay where they are.
@@ -32,7 +26,7 @@ public:
     explicit TLabel(TForm* form);
     void SetCaption(const std::string& caption);
     const std::string& Caption() const { return caption_; }
-    void Paint(QPainter& painter) const override;
+    void Paint(TPaintContext& context) const override;
     bool IsText() const override { return true; }
     // Its caption, unless it was given a name of its own.
     std::string AccessibleName() const override;
@@ -50,9 +44,6 @@ public:
     explicit TEdit(TForm* form);
     std::string Text() const;
     void SetText(const std::string& text);
-
-private:
-    QLineEdit* edit_;
 };
 
 // Multi-line text: words wrap, no scroll bars, the user may edit; Tab moves the focus on.
@@ -63,16 +54,13 @@ public:
     void SetText(const std::string& text);
     // Appends one line at the end; the lines already there stay as they are.
     void AppendLine(const std::string& line);
-
-private:
-    QPlainTextEdit* memo_;
 };
 
 // A lowered frame: the highlight rectangle one pixel right and down, the shadow one over it.
 class TBevel : public TGraphicControl {
 public:
     explicit TBevel(TForm* form) : TGraphicControl(form) {}
-    void Paint(QPainter& painter) const override;
+    void Paint(TPaintContext& context) const override;
 };
 
 // A circle filling its bounds, with a 1-pixel outline.
@@ -81,7 +69,7 @@ public:
     explicit TShape(TForm* form) : TGraphicControl(form) {}
     void SetBrushColor(TColor color);
     void SetPenColor(TColor color);
-    void Paint(QPainter& painter) const override;
+    void Paint(TPaintContext& context) const override;
 
 private:
     TColor brushColor_ = clWhite;

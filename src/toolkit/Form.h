@@ -6,6 +6,40 @@
 // windows above them. Strokes on the form's canvas lie between the two and are not retained:
 // whatever the form repaints for its own reasons (a control that changed or moved, a part of the
 // window uncovered) loses the strokes there until they are drawn again.
+//
+// ---- Back ends ----------------------------------------------------------------------------------
+// The headers of src/toolkit/ name no type of any window system. Exactly one back end is compiled
+// with them (src/toolkit/qt/ or src/toolkit/win32/, chosen by CMake); there is no virtual back-end
+// interface. A class that needs a native object declares an opaque nested `struct Native` and
+// holds it by std::unique_ptr; the back end defines that struct and the class's members listed
+// as "back end" below. Everything else is defined once, in the portable files of src/toolkit/.
+//
+// A back end defines:
+//   TForm::Native, TWinControl::Native, TTimer::Native, TApplication::Native, TPaintContext
+//   Form.h      TGraphicControl::~TGraphicControl (releases what screen readers were given)
+//               TWinControl: TWinControl, ~TWinControl, SetNative, SetBounds, SetFocus, Focused,
+//                 SetAccessibleName, FontChanged (the constructor registers the control with
+//                 AddWinControl; SetNative then applies the font)
+//               TForm: TForm, ~TForm, SetCaption, Caption, SetPosition, SetOuterSize,
+//                 SetClientSize, SetBorderStyle, SetColor, Show, Hide, Visible, Activate,
+//                 ApplyTabOrder, InvalidateOwn, RepaintPending
+//   Controls.h  TButton: TButton, SetCaption, Caption, Click
+//               TLabel::Paint, TBevel::Paint, TShape::Paint
+//               TEdit: TEdit, Text, SetText;  TMemo: TMemo, Text, SetText, AppendLine
+//   SpinEdit.h  TSpinEdit: TSpinEdit, Text, SetText (it calls StepBy and Leave as the rules say)
+//   Canvas.h    TCanvas::LineTo
+//   Timer.h     TTimer: TTimer, ~TTimer, SetInterval, SetEnabled
+//   Application.h  TApplication: TApplication, ~TApplication, SetDesktopEntry, Run, Terminate;
+//               DisplayAvailable
+//   Backend.h   the free functions there (system clock, beep, error box, decimal separator,
+//               program file, text extent, lower case, screen-reader notices)
+// and uses Placement.h to put a form where it was asked, once, at its first show.
+// Portable: TComponent ownership, TControl bounds and font, TGraphicControl bounds and repaints,
+// tab order storage, TSpinEdit's value and step rules, TCanvas::MoveTo, the handler boundary
+// (TApplication::Guard/CallHandler/ShowException), activation bookkeeping, ProgramTitle,
+// ErrorBoxText, the clock's arithmetic, the typing rules (Typing.h) and the number text rules
+// (SpinText.h).
+// -------------------------------------------------------------------------------------------------
 
 #include "Types.h"
 
@@ -13,15 +47,17 @@
 #include <string>
 #include <vector>
 
-class QPainter;
-class QRect;
-class QWidget;
-
 namespace tk {
 
 class TCanvas;
 class TForm;
-class FormWidget;
+
+// What a graphic control paints with; defined by the back end (a painter, a device context).
+struct TPaintContext;
+
+// Far outside any window a control is not seen; its coordinates are held within this range so
+// that no rectangle arithmetic overflows.
+inline constexpr int MaxCoordinate = 16'777'215;
 
 class TComponent : public TObject {
 public:
@@ -42,6 +78,7 @@ public:
     int Top() const { return top_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    TRect BoundsRect() const { return {left_, top_, width_, height_}; }
     virtual void SetBounds(int left, int top, int width, int height);
     void SetLeft(int left) { SetBounds(left, top_, width_, height_); }
     void SetTop(int top) { SetBounds(left_, top, width_, height_); }
@@ -72,14 +109,15 @@ protected:
 class TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TForm* form);
+    ~TGraphicControl() override; // back end
     void SetBounds(int left, int top, int width, int height) override;
     // Paints this control's area of the form at once, with the form's pending own repaints.
     void Repaint();
 
-    virtual void Paint(QPainter& painter) const = 0;
+    // Back end: paints the control at its bounds, in form coordinates.
+    virtual void Paint(TPaintContext& context) const = 0;
     // Text is read out as text; anything else is a picture with a name.
     virtual bool IsText() const { return false; }
-    ~TGraphicControl() override;
 
     // Toolkit-internal: the id of this control's accessibility interface, 0 while it has none.
     unsigned AccessibleId() const { return accessibleId_; }
@@ -92,27 +130,32 @@ private:
     unsigned accessibleId_ = 0;
 };
 
-// Backed by a child widget of the form.
+// Backed by a child window of the form.
 class TWinControl : public TControl {
 public:
-    explicit TWinControl(TForm* form);
+    // Back end: the control's native window(s); created by the concrete control's constructor.
+    struct Native;
 
-    void SetBounds(int left, int top, int width, int height) override;
+    explicit TWinControl(TForm* form); // back end
+    ~TWinControl() override;           // back end
+
+    void SetBounds(int left, int top, int width, int height) override; // back end
     int TabOrder() const { return tabOrder_; }
-    void SetTabOrder(int order);
-    void SetFocus();
-    bool Focused() const;
-    void SetAccessibleName(const std::string& name) override;
-    // The widget that takes the keyboard focus for this control.
-    virtual QWidget* FocusWidget() const { return widget_; }
-    QWidget* Widget() const { return widget_; }
+    void SetTabOrder(int order) { tabOrder_ = order; }
+    void SetFocus();                                          // back end
+    bool Focused() const;                                     // back end
+    void SetAccessibleName(const std::string& name) override; // back end
+
+    // Toolkit-internal.
+    Native* Handle() const { return native_.get(); }
 
 protected:
-    void SetWidget(QWidget* widget);
-    void FontChanged() override;
+    // The concrete control hands its native window over once it is made.
+    void SetNative(std::unique_ptr<Native> native); // back end
+    void FontChanged() override;                    // back end
 
 private:
-    QWidget* widget_ = nullptr;
+    std::unique_ptr<Native> native_;
     int tabOrder_ = -1;
 };
 
@@ -120,45 +163,53 @@ enum class TBorderStyle { bsSingle, bsDialog };
 
 class TForm : public TComponent {
 public:
-    TForm();
-    ~TForm() override;
+    // Back end: the form's window.
+    struct Native;
 
-    void SetCaption(const std::string& caption);
-    std::string Caption() const;
+    TForm();           // back end
+    ~TForm() override; // back end
 
-    // Outer position: the top-left corner of the window's frame on the screen.
-    void SetPosition(int left, int top);
+    void SetCaption(const std::string& caption); // back end
+    std::string Caption() const;                 // back end
+
+    // Outer position: the top-left corner of the window's frame on the screen. Taken once, when
+    // the form is first shown; after that the user's moves stand.
+    void SetPosition(int left, int top); // back end
     // The window's outer size, frame and title bar included; the client area follows from the
     // frame once the window manager has given it one.
-    void SetOuterSize(int width, int height);
-    void SetClientSize(int width, int height);
+    void SetOuterSize(int width, int height);  // back end
+    void SetClientSize(int width, int height); // back end
     // bsSingle: fixed size, system menu, close and minimize buttons; bsDialog: close button only.
-    void SetBorderStyle(TBorderStyle style);
-    void SetColor(TColor color);
+    void SetBorderStyle(TBorderStyle style); // back end
+    void SetColor(TColor color);             // back end
     TColor Color() const { return color_; }
     const TFont& Font() const { return font_; }
 
     TCanvas* Canvas() const { return canvas_.get(); }
 
-    void Show();
-    void Hide();
-    bool Visible() const;
-    void Activate();
+    // The first show gives the focus to the first control in tab order.
+    void Show();          // back end
+    void Hide();          // back end
+    bool Visible() const; // back end
+    void Activate();      // back end
 
     TNotifyEvent OnActivate;
 
     // Toolkit-internal.
-    FormWidget* Widget() const { return widget_; }
-    void AddGraphicControl(TGraphicControl* control);
-    void AddWinControl(TWinControl* control);
+    Native* Handle() const { return native_.get(); }
+    void AddGraphicControl(TGraphicControl* control) { graphics_.push_back(control); }
+    void AddWinControl(TWinControl* control) { windowed_.push_back(control); }
     const std::vector<TGraphicControl*>& GraphicControls() const { return graphics_; }
-    void ApplyTabOrder();
+    // The windowed controls in tab order; equal orders keep their order of creation.
+    std::vector<TWinControl*> TabOrdered() const;
+    void ApplyTabOrder(); // back end
     // A repaint for the form's own reasons: strokes in the area are lost.
-    void InvalidateOwn(const QRect& rect);
-    void RepaintPending();
+    void InvalidateOwn(const TRect& rect); // back end
+    // Paints the pending own repaints at once, before the caller goes on.
+    void RepaintPending(); // back end
 
 private:
-    FormWidget* widget_ = nullptr; // owned through Qt; deleted first in the destructor
+    std::unique_ptr<Native> native_;
     std::unique_ptr<TCanvas> canvas_;
     std::vector<TGraphicControl*> graphics_;
     std::vector<TWinControl*> windowed_;

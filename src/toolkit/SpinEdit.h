@@ -7,15 +7,11 @@
 #include <cstdint>
 #include <string>
 
-class QLineEdit;
-
 namespace tk {
-
-class SpinWidget;
 
 class TSpinEdit : public TWinControl {
 public:
-    explicit TSpinEdit(TForm* form);
+    explicit TSpinEdit(TForm* form); // back end
 
     std::int32_t MinValue() const { return minValue_; }
     std::int32_t MaxValue() const { return maxValue_; }
@@ -28,17 +24,16 @@ public:
     std::int32_t Value() const;
     // Brought into range, then written as plain decimal text.
     void SetValue(std::int64_t value);
-    std::string Text() const;
-    void SetText(const std::string& text);
+    std::string Text() const;              // back end
+    void SetText(const std::string& text); // back end
 
-    QWidget* FocusWidget() const override;
-
-    // Toolkit-internal, called by the widget.
+    // Toolkit-internal, called by the back end: a step button or the Up/Down key, and the focus
+    // moving to another control of the same window (hiding, closing or deactivating the window
+    // is not leaving the field).
     void StepBy(int direction);
     void Leave();
 
 private:
-    SpinWidget* spin_;
     std::int32_t minValue_ = 0;
     std::int32_t maxValue_ = 100;
     std::int32_t increment_ = 1;

@@ -3,28 +3,32 @@
 
 #include "Form.h"
 
-class QTimer;
+#include <memory>
 
 namespace tk {
 
 class TTimer : public TComponent {
 public:
-    explicit TTimer(TComponent* owner);
-    ~TTimer() override;
+    // Back end: the system timer.
+    struct Native;
+
+    explicit TTimer(TComponent* owner); // back end
+    ~TTimer() override;                 // back end
 
     int Interval() const { return interval_; }
-    void SetInterval(int milliseconds);
+    void SetInterval(int milliseconds); // back end
     bool Enabled() const { return enabled_; }
-    // Enabling an enabled timer changes nothing: the running period keeps its rhythm.
+    // Enabling an enabled timer changes nothing: the running period keeps its rhythm. Throws
+    // "Not enough timers available" when the system refuses a timer. Back end.
     void SetEnabled(bool enabled);
 
     TNotifyEvent OnTimer;
 
     // Toolkit-internal: the system timer, whose state the tests read instead of waiting.
-    const QTimer* Handle() const { return timer_; }
+    Native* Handle() const { return native_.get(); }
 
 private:
-    QTimer* timer_;
+    std::unique_ptr<Native> native_;
     int interval_ = 1000;
     bool enabled_ = false;
 };

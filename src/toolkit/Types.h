@@ -1,6 +1,6 @@
 #pragma once
-// Basic vocabulary of the toolkit: the root object, event handler types and colours.
-// Program code sees only these plain types; Qt stays behind the toolkit's own files.
+// Basic vocabulary of the toolkit: the root object, event handler types, colours and rectangles.
+// Program code sees only these plain types; the window system stays behind the back end.
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +29,27 @@ inline constexpr TColor clWindowText = clSystemColor | 8;
 inline constexpr TColor clBtnFace = clSystemColor | 15;
 inline constexpr TColor clBtnShadow = clSystemColor | 16;
 inline constexpr TColor clBtnHighlight = clSystemColor | 20;
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TSize {
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const TSize&, const TSize&) = default;
+};
+
+// A rectangle of whole pixels: its top-left corner and its size.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
 
 // Character height in pixels (the em height, without internal leading), as fonts are sized
 // for a 96 dpi layout.

@@ -66,8 +66,8 @@ TEST_F(Accessibility, DialogFieldsAreNamedByTheirLabels) {
         {Data::Form2->Button1, "OK"},
     };
     for (const auto& [control, name] : fields) {
-        EXPECT_EQ(NameOf(control->FocusWidget()), name);
-        for (QToolButton* step : control->Widget()->findChildren<QToolButton*>())
+        EXPECT_EQ(NameOf(tk::qt::FocusWidgetOf(*control)), name);
+        for (QToolButton* step : tk::qt::WidgetOf(*control)->findChildren<QToolButton*>())
             EXPECT_FALSE(NameOf(step).empty()) << name;
     }
     const std::multiset<std::string> names =

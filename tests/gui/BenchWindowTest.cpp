@@ -67,9 +67,10 @@ TEST_F(BenchWindow, EveryPartIsShownAndReachedWhereItStands) {
          std::vector<tk::TWinControl*>{Main::Form1->Button2, Main::Form1->Button1,
                                        Main::Form1->Memo1, Main::Form1->Button3}) {
         const QRect bounds(control->Left(), control->Top(), control->Width(), control->Height());
-        EXPECT_EQ(control->Widget()->geometry(), bounds) << control->AccessibleName();
+        EXPECT_EQ(tk::qt::WidgetOf(*control)->geometry(), bounds) << control->AccessibleName();
         QWidget* hit = W(Main::Form1)->childAt(bounds.center());
-        EXPECT_TRUE(hit == control->Widget() || control->Widget()->isAncestorOf(hit))
+        EXPECT_TRUE(hit == tk::qt::WidgetOf(*control) ||
+                    tk::qt::WidgetOf(*control)->isAncestorOf(hit))
             << control->AccessibleName();
     }
     EXPECT_EQ(W(Main::Form1)->findChildren<QPushButton*>().size(), 3);
@@ -265,7 +266,7 @@ TEST_F(BenchWindow, FocusStartsOnTheSettingsButtonAndTabFollowsTheOrder) {
 }
 
 TEST_F(BenchWindow, LogWrapsWordsHasNoScrollBarsAndTakesAppendedLines) {
-    auto* memo = qobject_cast<QPlainTextEdit*>(Main::Form1->Memo1->Widget());
+    auto* memo = qobject_cast<QPlainTextEdit*>(tk::qt::WidgetOf(*Main::Form1->Memo1));
     ASSERT_NE(memo, nullptr);
     EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -293,7 +294,8 @@ TEST_F(BenchWindow, TheSettingsButtonBringsAMinimizedDialogBackAndActivatesIt) {
     StartUp();
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
         {"Alt+N", [] { QTest::keyClick(W(Main::Form1), Qt::Key_N, Qt::AltModifier); }},
-        {"click", [] { QTest::mouseClick(Main::Form1->Button2->Widget(), Qt::LeftButton); }},
+        {"click",
+         [] { QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button2), Qt::LeftButton); }},
     };
     for (const auto& [name, press] : ways) {
         OpenDialog();
@@ -347,7 +349,7 @@ TEST_F(BenchWindow, ActivationRedrawsTheMarksOnlyWhenAnotherFormOfTheProgramWasA
 TEST_F(BenchWindow, DistanceTypedInTheDialogMovesTheMarkAtTheNextActivation) {
     StartUp();
     OpenDialog();
-    auto* field = Data::Form2->SpinEdit1->FocusWidget();
+    auto* field = tk::qt::FocusWidgetOf(*Data::Form2->SpinEdit1);
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, "60");

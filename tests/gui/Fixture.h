@@ -7,8 +7,8 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Clock.h"
-#include "toolkit/FormWidget.h"
 #include "toolkit/Timer.h"
+#include "toolkit/qt/QtAccess.h"
 
 #include <QApplication>
 #include <QColor>
@@ -30,7 +30,7 @@ inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 2000) {
 }
 
 inline QWidget* W(tk::TForm* form) {
-    return form->Widget();
+    return tk::qt::WidgetOf(*form);
 }
 
 // A click as the window system delivers it: to the window first, then to the widget under it.

@@ -76,7 +76,7 @@ protected:
         std::vector<tk::TWinControl*> fields = {Data::Form2->Edit1,     Data::Form2->SpinEdit1,
                                                 Data::Form2->SpinEdit2, Data::Form2->SpinEdit3,
                                                 Data::Form2->SpinEdit4, Data::Form2->SpinEdit5};
-        return fields[Pick(fields.size())]->FocusWidget();
+        return tk::qt::FocusWidgetOf(*fields[Pick(fields.size())]);
     }
 
     void Type(QWidget* field) {
@@ -106,7 +106,7 @@ protected:
 
     void ShowDialog() {
         if (!Data::Form2->Visible()) {
-            QTest::mouseClick(Main::Form1->Button2->Widget(), Qt::LeftButton);
+            QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button2), Qt::LeftButton);
             QCoreApplication::processEvents();
         }
     }
@@ -123,7 +123,7 @@ protected:
             {Data::Form2->SpinEdit5, std::to_string(10 + Pick(91))},
         };
         const auto& [control, text] = choices[Pick(choices.size())];
-        QWidget* field = control->FocusWidget();
+        QWidget* field = tk::qt::FocusWidgetOf(*control);
         field->setFocus();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_Backspace);
@@ -144,7 +144,8 @@ protected:
         std::vector<tk::TSpinEdit*> spins = {Data::Form2->SpinEdit1, Data::Form2->SpinEdit2,
                                              Data::Form2->SpinEdit3, Data::Form2->SpinEdit4,
                                              Data::Form2->SpinEdit5};
-        const auto buttons = spins[Pick(spins.size())]->Widget()->findChildren<QToolButton*>();
+        const auto buttons =
+            tk::qt::WidgetOf(*spins[Pick(spins.size())])->findChildren<QToolButton*>();
         QTest::mouseClick(buttons[static_cast<qsizetype>(Pick(2))], Qt::LeftButton);
     }
 
@@ -179,7 +180,7 @@ protected:
         case 0:
         case 1:
             MoveClock();
-            QTest::mouseClick(Main::Form1->Button1->Widget(), Qt::LeftButton);
+            QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button1), Qt::LeftButton);
             return Act::Start;
         case 2:
         case 3:
@@ -191,21 +192,22 @@ protected:
             return Act::Tick;
         case 5:
             MoveClock();
-            QTest::mouseClick(Main::Form1->Button3->Widget(), Qt::LeftButton);
+            QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button3), Qt::LeftButton);
             return Act::Other;
         case 6:
-            QTest::mouseClick(Main::Form1->Button2->Widget(), Qt::LeftButton);
+            QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button2), Qt::LeftButton);
             return Act::Other;
         case 7:
             if (Chance(50))
-                QTest::mouseClick(Data::Form2->Button1->Widget(), Qt::LeftButton);
+                QTest::mouseClick(tk::qt::WidgetOf(*Data::Form2->Button1), Qt::LeftButton);
             else
                 W(Data::Form2)->close();
             return Act::Other;
         case 8: {
             // Anywhere on the bench, the buttons included.
             const QPoint point(static_cast<int>(Pick(260)), static_cast<int>(Pick(560)));
-            const bool onStart = W(Main::Form1)->childAt(point) == Main::Form1->Button1->Widget();
+            const bool onStart =
+                W(Main::Form1)->childAt(point) == tk::qt::WidgetOf(*Main::Form1->Button1);
             MoveClock();
             ClickInto(Main::Form1, point);
             return onStart ? Act::Start : Act::Other;

@@ -100,12 +100,12 @@ TEST_F(RunControl, KeysPressTheButtonAtOnce) {
         {"Enter on Start",
          [] {
              Main::Form1->Button1->SetFocus();
-             QTest::keyClick(Main::Form1->Button1->Widget(), Qt::Key_Return);
+             QTest::keyClick(tk::qt::WidgetOf(*Main::Form1->Button1), Qt::Key_Return);
          }},
         {"Space on Start",
          [] {
              Main::Form1->Button1->SetFocus();
-             QTest::keyClick(Main::Form1->Button1->Widget(), Qt::Key_Space);
+             QTest::keyClick(tk::qt::WidgetOf(*Main::Form1->Button1), Qt::Key_Space);
          }},
     };
     int lines = 1;
@@ -120,7 +120,7 @@ TEST_F(RunControl, KeysPressTheButtonAtOnce) {
             << c.name;
     }
     // The pressed look may follow the handler; it does not stay.
-    auto* start = qobject_cast<QAbstractButton*>(Main::Form1->Button1->Widget());
+    auto* start = qobject_cast<QAbstractButton*>(tk::qt::WidgetOf(*Main::Form1->Button1));
     QTest::keyClick(W(Main::Form1), Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(start->isDown());
     EXPECT_TRUE(WaitFor([start] { return !start->isDown(); }));

@@ -98,7 +98,9 @@ TEST(NumberFieldText, TypingFilterTakesDigitsSignsTheSeparatorAndControlCharacte
 
 class SettingsDialog : public testing_support::WindowsTest {
 protected:
-    QLineEdit* Field(tk::TSpinEdit* spin) { return qobject_cast<QLineEdit*>(spin->FocusWidget()); }
+    QLineEdit* Field(tk::TSpinEdit* spin) {
+        return qobject_cast<QLineEdit*>(tk::qt::FocusWidgetOf(*spin));
+    }
 
     // Puts the focus into a field and replaces its text by typing, as a user would.
     void TypeInto(tk::TSpinEdit* spin, const QString& keys) {
@@ -152,9 +154,10 @@ TEST_F(SettingsDialog, EveryControlIsShownAndReachedWhereItStands) {
                                                     Data::Form2->Button1};
     for (const tk::TWinControl* control : windowed) {
         const QRect bounds(control->Left(), control->Top(), control->Width(), control->Height());
-        EXPECT_EQ(control->Widget()->geometry(), bounds) << control->AccessibleName();
+        EXPECT_EQ(tk::qt::WidgetOf(*control)->geometry(), bounds) << control->AccessibleName();
         QWidget* hit = W(Data::Form2)->childAt(bounds.center());
-        EXPECT_TRUE(hit == control->Widget() || control->Widget()->isAncestorOf(hit))
+        EXPECT_TRUE(hit == tk::qt::WidgetOf(*control) ||
+                    tk::qt::WidgetOf(*control)->isAncestorOf(hit))
             << control->AccessibleName();
     }
     const QImage image = testing_support::Snapshot(Data::Form2);
@@ -197,9 +200,9 @@ TEST_F(SettingsDialog, EnterOrSpaceOnOkHidesTheDialogAndEscapeDoesNothing) {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         OpenDialog();
         ASSERT_TRUE(Data::Form2->Button1->Focused());
-        QTest::keyClick(Data::Form2->Button1->Widget(), Qt::Key_Escape);
+        QTest::keyClick(tk::qt::WidgetOf(*Data::Form2->Button1), Qt::Key_Escape);
         EXPECT_TRUE(Data::Form2->Visible());
-        QTest::keyClick(Data::Form2->Button1->Widget(), key);
+        QTest::keyClick(tk::qt::WidgetOf(*Data::Form2->Button1), key);
         EXPECT_FALSE(Data::Form2->Visible()) << key;
     }
 }
@@ -403,7 +406,7 @@ TEST_F(SettingsDialog, LongPastedTextArrivesWhole) {
     QApplication::clipboard()->setText(text);
     for (tk::TWinControl* control : {static_cast<tk::TWinControl*>(Data::Form2->Edit1),
                                      static_cast<tk::TWinControl*>(Data::Form2->SpinEdit1)}) {
-        QWidget* field = control->FocusWidget();
+        QWidget* field = tk::qt::FocusWidgetOf(*control);
         field->setFocus();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
@@ -435,7 +438,7 @@ TEST_F(SettingsDialog, LeavingByTabOrOkBringsTheValueIntoRange) {
     }
 
     TypeInto(Data::Form2->SpinEdit2, "5");
-    QTest::mouseClick(Data::Form2->Button1->Widget(), Qt::LeftButton);
+    QTest::mouseClick(tk::qt::WidgetOf(*Data::Form2->Button1), Qt::LeftButton);
     EXPECT_FALSE(Data::Form2->Visible());
     EXPECT_EQ(Data::Form2->SpinEdit2->Text(), "100");
 }
@@ -477,7 +480,7 @@ TEST_F(SettingsDialog, StepButtonTakesTheFocusLeavesTheOtherFieldAndRepeatsWhile
     StartUp();
     OpenDialog();
     TypeInto(Data::Form2->SpinEdit1, "150");
-    const auto buttons = Data::Form2->SpinEdit2->Widget()->findChildren<QToolButton*>();
+    const auto buttons = tk::qt::WidgetOf(*Data::Form2->SpinEdit2)->findChildren<QToolButton*>();
     ASSERT_EQ(buttons.size(), 2);
     QToolButton* up = buttons[0]->arrowType() == Qt::UpArrow ? buttons[0] : buttons[1];
     QToolButton* down = buttons[0]->arrowType() == Qt::UpArrow ? buttons[1] : buttons[0];

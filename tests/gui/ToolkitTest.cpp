@@ -5,8 +5,8 @@
 
 #include "toolkit/Canvas.h"
 #include "toolkit/Clock.h"
-#include "toolkit/Colors.h"
 #include "toolkit/Timer.h"
+#include "toolkit/qt/Colors.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -65,10 +65,10 @@ TEST_F(HandlerBoundary, ExceptionInAClickIsReportedOnceAndTheProgramGoesOn) {
             throw std::runtime_error("Floating point overflow");
     };
     StartUp();
-    QTest::mouseClick(Main::Form1->Button1->Widget(), Qt::LeftButton);
+    QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button1), Qt::LeftButton);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0], tk::Application->Title() + "|Floating point overflow.");
-    QTest::mouseClick(Main::Form1->Button1->Widget(), Qt::LeftButton);
+    QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button1), Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(reports.size(), 1u);
 }
@@ -94,7 +94,7 @@ TEST_F(HandlerBoundary, ExceptionInATickOrAnActivationIsReported) {
 TEST_F(HandlerBoundary, EnablingAnEnabledTimerKeepsItsRhythm) {
     // An hour's period: what the test reads is the timer's own remaining time, never a tick.
     tk::TTimer* timer = Main::Form1->Timer1;
-    const QTimer* system = timer->Handle();
+    const QTimer* system = tk::qt::TimerOf(*timer);
     constexpr int hour = 3'600'000;
     timer->SetInterval(hour);
     timer->SetEnabled(true);
@@ -146,7 +146,7 @@ TEST_F(AcceleratorKeys, TypeNothingIntoAnyEditWhileAltGrAndPlainKeysType) {
     for (const Edit& edit : edits) {
         edit.form->Show();
         ASSERT_TRUE(WaitFor([&] { return testing_support::W(edit.form)->isActiveWindow(); }));
-        QWidget* widget = edit.control->FocusWidget();
+        QWidget* widget = tk::qt::FocusWidgetOf(*edit.control);
         widget->setFocus();
         QTest::keyClick(widget, Qt::Key_End);
         std::string expected = edit.text();
@@ -161,8 +161,8 @@ TEST_F(AcceleratorKeys, TypeNothingIntoAnyEditWhileAltGrAndPlainKeysType) {
     ASSERT_TRUE(WaitFor([] { return testing_support::W(Data::Form2)->isActiveWindow(); }));
     Data::Form2->Edit1->SetText("3.46");
     Data::Form2->Edit1->SetFocus();
-    QTest::keyClick(Data::Form2->Edit1->FocusWidget(), Qt::Key_S, Qt::AltModifier);
-    QTest::keyClick(Data::Form2->Edit1->FocusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTest::keyClick(tk::qt::FocusWidgetOf(*Data::Form2->Edit1), Qt::Key_S, Qt::AltModifier);
+    QTest::keyClick(tk::qt::FocusWidgetOf(*Data::Form2->Edit1), Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(Data::Form2->Edit1->Text(), "3.46");
     EXPECT_TRUE(Main::Form1->Memo1->Text().find("mm") == std::string::npos); // no Start either
     EXPECT_EQ(beeps, 0);
@@ -297,7 +297,8 @@ TEST_F(CanvasLines, RepaintOfTheWholeWindowLosesEveryStrokeAndLaterStrokesShow) 
     const QRgb face = QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFFu;
     constexpr QRgb black = 0x000000;
     ASSERT_EQ(PixelAt(Snapshot(Main::Form1), 150, 110), black);
-    Main::Form1->InvalidateOwn(testing_support::W(Main::Form1)->rect());
+    const QRect whole = testing_support::W(Main::Form1)->rect();
+    Main::Form1->InvalidateOwn(tk::TRect{whole.x(), whole.y(), whole.width(), whole.height()});
     Main::Form1->RepaintPending();
     QImage image = Snapshot(Main::Form1);
     EXPECT_EQ(PixelAt(image, 150, 110), face);

@@ -1,6 +1,8 @@
 #pragma once
 // The Qt window behind a TForm; toolkit-internal.
 
+#include "toolkit/Placement.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
@@ -45,9 +47,8 @@ private:
     TForm* form_;
     QImage strokes_;
     QRegion pendingOwn_;
-    QPoint desiredPosition_;
+    TPlacement placement_;
     QSize desiredOuterSize_;
-    bool positionPending_ = false;
     bool painted_ = false;
     bool activationPending_ = false;
     bool settled_ = false;

@@ -5,12 +5,7 @@
 
 namespace tk {
 
-class TGraphicControl;
-
+// The rest of it is in Backend.h: a control's name changed, a control goes.
 void InstallAccessibility();
-// Tells assistive technology that a control's name (a label's caption) changed.
-void AccessibleNameChanged(TGraphicControl* control);
-// Drops the control's interface; called as the control goes.
-void ReleaseAccessible(TGraphicControl* control);
 
 } // namespace tk

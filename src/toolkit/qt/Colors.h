@@ -1,7 +1,7 @@
 #pragma once
 // Turns toolkit colours and fonts into Qt's; toolkit-internal.
 
-#include "Types.h"
+#include "toolkit/Types.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,7 @@
-#include "Timer.h"
+#include "Native.h"
 
-#include "Application.h"
+#include "toolkit/Application.h"
+#include "toolkit/Timer.h"
 
 #include <QTimer>
 
@@ -8,38 +9,36 @@
 
 namespace tk {
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner) {
-    timer_ = new QTimer();
+TTimer::TTimer(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>()) {
+    QTimer* timer = &native_->timer;
     // Qt's coarse timers may fire up to 5 % late; the ball is redrawn on a steady 100 ms beat.
-    timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer_, &QTimer::timeout, timer_, [this] {
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, timer, [this] {
         if (Application != nullptr)
             Application->CallHandler(OnTimer, this);
     });
 }
 
-TTimer::~TTimer() {
-    delete timer_;
-}
+TTimer::~TTimer() = default;
 
 void TTimer::SetInterval(int milliseconds) {
     if (milliseconds == interval_)
         return;
     interval_ = milliseconds;
-    timer_->setInterval(milliseconds);
+    native_->timer.setInterval(milliseconds);
     if (enabled_)
-        timer_->start();
+        native_->timer.start();
 }
 
 void TTimer::SetEnabled(bool enabled) {
     if (enabled == enabled_)
         return;
     if (enabled) {
-        timer_->start(interval_);
-        if (!timer_->isActive())
+        native_->timer.start(interval_);
+        if (!native_->timer.isActive())
             throw std::runtime_error("Not enough timers available");
     } else {
-        timer_->stop();
+        native_->timer.stop();
     }
     enabled_ = enabled;
 }

@@ -1,7 +1,9 @@
 #include "Accessibility.h"
 
-#include "Form.h"
+#include "toolkit/Backend.h"
+
 #include "FormWidget.h"
+#include "Native.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -17,7 +19,7 @@ public:
     explicit GraphicAccessible(TGraphicControl* control) : control_(control) {}
 
     bool isValid() const override {
-        return control_ != nullptr && control_->Form()->Widget() != nullptr;
+        return control_ != nullptr && control_->Form()->Handle() != nullptr;
     }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return Form()->windowHandle(); }
@@ -53,7 +55,7 @@ public:
     }
 
 private:
-    QWidget* Form() const { return control_->Form()->Widget(); }
+    QWidget* Form() const { return control_->Form()->Handle()->widget; }
 
     TGraphicControl* control_;
 };
@@ -110,6 +112,8 @@ void InstallAccessibility() {
     QAccessible::installFactory(Factory);
 }
 
+namespace backend {
+
 void AccessibleNameChanged(TGraphicControl* control) {
     if (!QAccessible::isActive() || control->AccessibleId() == 0)
         return;
@@ -123,5 +127,7 @@ void ReleaseAccessible(TGraphicControl* control) {
         QAccessible::deleteAccessibleInterface(control->AccessibleId());
     control->SetAccessibleId(0);
 }
+
+} // namespace backend
 
 } // namespace tk

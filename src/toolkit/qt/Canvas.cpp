@@ -1,8 +1,8 @@
-#include "Canvas.h"
-
 #include "Colors.h"
-#include "Form.h"
 #include "FormWidget.h"
+#include "Native.h"
+
+#include "toolkit/Canvas.h"
 
 #include <QPainter>
 
@@ -65,13 +65,8 @@ void DrawSlanted(QPainter& painter, const QRect& area, const QColor& color, std:
 
 } // namespace
 
-void TCanvas::MoveTo(int x, int y) {
-    penX_ = x;
-    penY_ = y;
-}
-
 void TCanvas::LineTo(int x, int y) {
-    FormWidget* widget = form_->Widget();
+    FormWidget* widget = FormWidgetOf(*form_);
     const QRect area = widget->rect();
     const QColor color = ToQColor(pen_.Color);
     QRect touched;

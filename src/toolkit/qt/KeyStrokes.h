@@ -1,7 +1,7 @@
 #pragma once
 // Qt's key events in the typing rules' terms (Typing.h); toolkit-internal.
 
-#include "Typing.h"
+#include "toolkit/Typing.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,0 +1,117 @@
+#include "Accessibility.h"
+#include "Colors.h"
+#include "Native.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Backend.h"
+#include "toolkit/Form.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTime>
+
+namespace tk {
+
+namespace {
+
+// Catches the system's announcement that its regional settings changed.
+class LocaleWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::LocaleChange)
+            RefreshDecimalSeparator();
+        return false;
+    }
+};
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Native>()) {
+    // Qt needs one string at least, even when the program was started with an empty argv.
+    static char noName[] = "";
+    native_->argv[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : noName;
+    native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
+    Application = this;
+    InstallFontSubstitutes();
+    InstallAccessibility();
+    RefreshDecimalSeparator();
+    native_->app->installEventFilter(new LocaleWatcher(native_->app.get()));
+    // Closing the main form ends the program; hiding the last visible form must not.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() {
+    // Forms hold Qt widgets: they go before Qt's application object does.
+    ownedForms_.clear();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::SetDesktopEntry(const std::string& name) {
+    const QString entry = QString::fromStdString(name);
+    QGuiApplication::setDesktopFileName(entry);
+    // The installed icon is an SVG in the hicolor theme: Qt reads the theme's index and draws the
+    // icon with its SVG icon engine, a plugin. Where the theme holds no such icon, as for a
+    // program run from its build folder, Qt's default icon stays.
+    QApplication::setWindowIcon(QIcon::fromTheme(entry));
+}
+
+int TApplication::Run() {
+    if (mainForm_ == nullptr)
+        return 0;
+    mainForm_->Show();
+    return QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    QApplication::exit(0);
+}
+
+bool DisplayAvailable() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+namespace backend {
+
+int SystemTimeOfDayMs() {
+    return QTime::currentTime().msecsSinceStartOfDay();
+}
+
+void SystemBeep() {
+    QApplication::beep();
+}
+
+void ShowErrorBox(const std::string& caption, const std::string& message) {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
+                    QString::fromStdString(message), QMessageBox::Ok);
+    box.exec();
+}
+
+std::string SystemDecimalSeparator() {
+    return QLocale::system().decimalPoint().toStdString();
+}
+
+std::string ProgramFile() {
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+std::string LowerCase(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .toLower()
+        .toStdString();
+}
+
+TSize TextExtent(const TFont& font, const std::string& text) {
+    const QFontMetrics metrics(ToQFont(font));
+    return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
+} // namespace backend
+} // namespace tk

@@ -1,0 +1,230 @@
+#include "FormWidget.h"
+
+#include "Colors.h"
+#include "Native.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Form.h"
+
+#include <QCloseEvent>
+#include <QExposeEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdlib>
+
+namespace tk {
+
+// The form's window: its background, graphic controls and strokes, its placement and its
+// activation.
+
+FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {
+    // The form paints every pixel of its background itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // A new window is moved, framed, resized and exposed by the window manager in a quick burst;
+    // each exposure repaints it without the strokes. The first activation waits until the
+    // burst is over, so that what its handler draws stays on screen.
+    settling_.setSingleShot(true);
+    settling_.setInterval(50);
+    QObject::connect(&settling_, &QTimer::timeout, this, [this] {
+        settled_ = true;
+        if (activationPending_) {
+            activationPending_ = false;
+            RunOnActivate();
+        }
+    });
+    // The system window exists from the form's creation on, before it is first shown.
+    winId();
+    if (windowHandle() != nullptr)
+        windowHandle()->installEventFilter(this);
+}
+
+namespace {
+
+// Transparent premultiplied pixels are all zero bytes, so zero-filled memory from calloc is a
+// transparent image whose memory pages are only paid for where strokes are drawn: a few lines
+// on a window, not the window's size in pixels.
+QImage TransparentImage(QSize size) {
+    if (size.isEmpty())
+        return {};
+    const auto bytesPerLine = static_cast<std::size_t>(size.width()) * 4;
+    void* pixels = std::calloc(static_cast<std::size_t>(size.height()), bytesPerLine);
+    if (pixels == nullptr)
+        return {};
+    return QImage(
+        static_cast<uchar*>(pixels), size.width(), size.height(),
+        static_cast<qsizetype>(bytesPerLine), QImage::Format_ARGB32_Premultiplied,
+        [](void* memory) { std::free(memory); }, pixels);
+}
+
+} // namespace
+
+QImage& FormWidget::Strokes() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = (QSizeF(size()) * ratio).toSize();
+    if (strokes_.size() != device || strokes_.devicePixelRatio() != ratio) {
+        strokes_ = TransparentImage(device);
+        strokes_.setDevicePixelRatio(ratio);
+    }
+    return strokes_;
+}
+
+void FormWidget::ClearStrokes(const QRegion& region) {
+    if (strokes_.isNull() || region.isEmpty())
+        return;
+    if (region.boundingRect().contains(rect()) && QRegion(rect()).subtracted(region).isEmpty()) {
+        strokes_ = QImage(); // no strokes left anywhere: the memory goes back
+        return;
+    }
+    QPainter painter(&strokes_);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    for (const QRect& rect : region)
+        painter.fillRect(rect, Qt::transparent);
+}
+
+void FormWidget::InvalidateOwn(const QRegion& region) {
+    ClearStrokes(region);
+    pendingOwn_ += region;
+    update(region);
+}
+
+void FormWidget::RepaintNow() {
+    // Paints what the form has pending at once, before the caller goes on.
+    if (!pendingOwn_.isEmpty())
+        repaint(pendingOwn_);
+}
+
+void FormWidget::SetDesiredPosition(QPoint position) {
+    if (placement_.Settled())
+        return; // placed once; from then on the window is where the user puts it
+    placement_.Want(TPoint{position.x(), position.y()});
+    move(position);
+}
+
+void FormWidget::SetDesiredOuterSize(QSize size) {
+    desiredOuterSize_ = size;
+    FitToFrame();
+    if (!isVisible())
+        setFixedSize(size); // no frame is known before the first show
+}
+
+void FormWidget::SetDesiredClientSize(QSize size) {
+    desiredOuterSize_ = QSize();
+    setFixedSize(size);
+}
+
+namespace {
+
+TRect ToTRect(const QRect& r) {
+    return TRect{r.x(), r.y(), r.width(), r.height()};
+}
+
+} // namespace
+
+void FormWidget::FitToFrame() {
+    if (!isVisible())
+        return;
+    const TWindowGeometry window{ToTRect(frameGeometry()), ToTRect(geometry())};
+    if (desiredOuterSize_.isValid()) {
+        const TSize client =
+            ClientSizeFor(TSize{desiredOuterSize_.width(), desiredOuterSize_.height()}, window);
+        if (QSize(client.Width, client.Height) != size())
+            setFixedSize(client.Width, client.Height);
+    }
+    if (const auto to = placement_.Reported(window))
+        move(to->X, to->Y);
+}
+
+void FormWidget::RunOnActivate() {
+    if (Application != nullptr)
+        Application->CallHandler(form_->OnActivate, form_);
+}
+
+bool FormWidget::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (Application != nullptr && Application->FormActivated(form_)) {
+            if (settled_) {
+                RunOnActivate();
+            } else {
+                activationPending_ = true;
+                RestartSettling();
+            }
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        FitToFrame();
+        RestartSettling();
+        break;
+    case QEvent::WinIdChange:
+        // A window shown again may get a new system window; keep watching its exposures.
+        if (windowHandle() != nullptr)
+            windowHandle()->installEventFilter(this);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow())
+        activateWindow(); // a click into a window of the program makes it the active one
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // Uncovered or restored parts are painted anew by the form, without the strokes.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+        QT_WARNING_POP
+        InvalidateOwn(exposed.isEmpty() ? QRegion(rect()) : exposed);
+        FitToFrame();
+        RestartSettling();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormWidget::paintEvent(QPaintEvent* event) {
+    pendingOwn_ -= event->region();
+    QPainter painter(this);
+    TPaintContext context{painter};
+    painter.setClipRegion(event->region());
+    painter.fillRect(rect(), ToQColor(form_->Color()));
+    for (const TGraphicControl* control : form_->GraphicControls()) {
+        const QRect area(control->Left(), control->Top(), control->Width(), control->Height());
+        if (event->region().intersects(area))
+            control->Paint(context);
+    }
+    if (!strokes_.isNull())
+        painter.drawImage(QPoint(0, 0), strokes_);
+    painter.end();
+    painted_ = true;
+    RestartSettling();
+}
+
+void FormWidget::RestartSettling() {
+    if (!settled_ && activationPending_ && painted_)
+        settling_.start();
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (Application != nullptr && Application->MainForm() == form_)
+        Application->Terminate();
+}
+
+void FormWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitToFrame();
+}
+
+void FormWidget::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A minimized window is hidden spontaneously; only a real hide hands the activation on.
+    if (!event->spontaneous() && Application != nullptr)
+        Application->FormHidden(form_);
+}
+
+} // namespace tk

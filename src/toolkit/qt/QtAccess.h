@@ -1,0 +1,22 @@
+#pragma once
+// The Qt objects behind the toolkit's classes, for tests that drive the windows as Qt sees them.
+
+#include "FormWidget.h"
+#include "Native.h"
+
+namespace tk::qt {
+
+inline QWidget* WidgetOf(const TForm& form) {
+    return tk::FormWidgetOf(form);
+}
+inline QWidget* WidgetOf(const TWinControl& control) {
+    return tk::WidgetOf(control);
+}
+inline QWidget* FocusWidgetOf(const TWinControl& control) {
+    return tk::FocusWidgetOf(control);
+}
+inline const QTimer* TimerOf(const TTimer& timer) {
+    return &timer.Handle()->timer;
+}
+
+} // namespace tk::qt
