@@ -19,6 +19,8 @@ namespace tk::win32 {
 
 class FormHost {
 public:
+    virtual ~FormHost() = default;
+
     // Paints the graphic parts that meet area (device pixels) in creation order; the
     // background is already there.
     virtual void PaintGraphics(HDC dc, const RECT& area) = 0;
@@ -34,9 +36,6 @@ public:
     virtual void RegionalSettingsChanged() = 0;
     // The window moved to a monitor of another dpi: fonts and children are laid out anew.
     virtual void DpiChanged() = 0;
-
-protected:
-    virtual ~FormHost() = default;
 };
 
 enum class FrameStyle {

@@ -19,6 +19,8 @@ class FormWindow;
 
 class NumberFieldHost {
 public:
+    virtual ~NumberFieldHost() = default;
+
     virtual void StepBy(int direction) = 0;
     // The focus went to another control of the same window: the field is left. Deactivating,
     // hiding or closing the window is not leaving.
@@ -26,9 +28,6 @@ public:
     // The user's decimal separator, which the typing filter lets through.
     virtual std::string DecimalSeparator() const = 0;
     virtual void Beep() = 0;
-
-protected:
-    virtual ~NumberFieldHost() = default;
 };
 
 class NumberField {

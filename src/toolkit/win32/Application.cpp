@@ -1,0 +1,97 @@
+// The application on the Windows API: the message loop, and the system services the portable
+// core asks for (Backend.h).
+
+#include "Gdi.h"
+#include "Native.h"
+#include "NativeControls.h"
+#include "WideText.h"
+
+#include "toolkit/Backend.h"
+
+#include <commctrl.h>
+
+namespace tk {
+
+TApplication::TApplication(int&, char**) : native_(std::make_unique<Native>()) {
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    Application = this;
+    RefreshDecimalSeparator();
+    // What escapes past a handler's guard, in a window procedure or a timer, is reported as a
+    // handler's exception is.
+    win32::SetExceptionReport([](const std::string& message) {
+        if (Application != nullptr)
+            Application->ShowException(message);
+    });
+}
+
+TApplication::~TApplication() {
+    ownedForms_.clear();
+    win32::SetExceptionReport({});
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::SetDesktopEntry(const std::string&) {
+    // Windows finds the program's icon in its own file; there is no desktop entry to tie to.
+}
+
+int TApplication::Run() {
+    if (mainForm_ == nullptr)
+        return 0;
+    mainForm_->Show();
+    return win32::RunMessageLoop();
+}
+
+void TApplication::Terminate() {
+    win32::EndMessageLoop(0);
+}
+
+bool DisplayAvailable() {
+    return true; // a Windows program always has its desktop
+}
+
+namespace backend {
+
+int SystemTimeOfDayMs() {
+    return win32::LocalTimeOfDayMs();
+}
+
+void SystemBeep() {
+    win32::SystemBeep();
+}
+
+void ShowErrorBox(const std::string& caption, const std::string& message) {
+    // Modal to the program's active window, which stays disabled while the box is open.
+    win32::ShowErrorBox(GetActiveWindow(), caption, message);
+}
+
+std::string SystemDecimalSeparator() {
+    return win32::UserDecimalSeparator();
+}
+
+std::string ProgramFile() {
+    return win32::ProgramFile();
+}
+
+std::string LowerCase(std::string_view text) {
+    std::wstring wide = win32::Wide(text);
+    if (!wide.empty())
+        CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    return win32::Narrow(wide);
+}
+
+TSize TextExtent(const TFont& font, const std::string& text) {
+    // Measured at 96 dpi, in layout pixels; the form scales what it paints.
+    const win32::WindowDC screen(nullptr);
+    const win32::UniqueFont measured = win32::CreateLayoutFont(font, 96);
+    const SIZE size = win32::TextExtent(screen.Get(), measured.Get(), win32::Wide(text));
+    return {size.cx, size.cy};
+}
+
+// Screen readers take a label's name from its text through the system; nothing to announce.
+void AccessibleNameChanged(TGraphicControl*) {}
+void ReleaseAccessible(TGraphicControl*) {}
+
+} // namespace backend
+} // namespace tk

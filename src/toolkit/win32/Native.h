@@ -1,0 +1,64 @@
+#pragma once
+// The Windows back end's native objects behind the portable classes; toolkit-internal.
+
+#include "FormWindow.h"
+#include "Handles.h"
+#include "NumberField.h"
+#include "System.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Form.h"
+#include "toolkit/Timer.h"
+
+#include <memory>
+
+namespace tk {
+
+// The form's window, and what the window tells the form.
+struct TForm::Native final : win32::FormHost {
+    explicit Native(TForm& owner) : form(owner), window(*this, win32::FrameStyle::Single) {}
+
+    void PaintGraphics(HDC dc, const RECT& area) override;
+    bool Activated() override;
+    void RunActivation() override;
+    void CloseRequested() override;
+    void Hidden() override;
+    void RegionalSettingsChanged() override;
+    void DpiChanged() override;
+
+    TForm& form;
+    win32::FormWindow window;
+};
+
+// A child window of the form's window, which destroys it; the control destroys it earlier when
+// it goes first.
+struct TWinControl::Native {
+    HWND window = nullptr;
+    // The window that takes the keyboard focus for the control.
+    HWND focus = nullptr;
+    win32::UniqueFont font;
+    // Number fields only: the rules' side, then the EDIT with its step buttons, which uses it.
+    std::unique_ptr<win32::NumberFieldHost> fieldHost;
+    std::unique_ptr<win32::NumberField> field;
+};
+
+struct TTimer::Native {
+    win32::SystemTimer timer;
+};
+
+struct TApplication::Native {};
+
+struct TPaintContext {
+    HDC dc;
+    const win32::FormWindow& window;
+};
+
+inline RECT ToRECT(const TRect& r) {
+    return RECT{r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
+}
+
+inline win32::FormWindow& WindowOf(const TForm& form) {
+    return form.Handle()->window;
+}
+
+} // namespace tk
