@@ -41,10 +41,8 @@ TEST(Placement, TheFirstFramedReportDecidesOnce) {
     const std::vector<Case> cases = {
         {"frame where asked", FramedWithFrameAt(208, 120), std::nullopt},
         {"client area where the frame was asked", FramedWithClientAt(208, 120), wanted},
-        {"moved by the user before the frame was reported", FramedWithFrameAt(300, 340),
-         std::nullopt},
-        {"placed by the window manager itself", FramedWithFrameAt(0, 0), std::nullopt},
-        {"a few pixels off where asked", FramedWithFrameAt(209, 121), std::nullopt},
+        {"placed by the window manager itself", FramedWithFrameAt(0, 0), wanted},
+        {"a pixel off where asked", FramedWithFrameAt(209, 120), wanted},
     };
     for (const Case& c : cases) {
         TPlacement placement;
@@ -74,6 +72,9 @@ TEST(Placement, AnUnframedWindowWaitsForItsFrame) {
     placement.Want(wanted);
     EXPECT_EQ(placement.Reported(Unframed(208, 120)), std::nullopt);
     EXPECT_EQ(placement.Reported(Unframed(0, 0)), std::nullopt);
+    // Halfway through the framing: the frame's size is known, its place not yet.
+    EXPECT_EQ(placement.Reported({TRect{208, 120, 270, 600}, TRect{208, 120, 262, 572}}),
+              std::nullopt);
     EXPECT_FALSE(placement.Settled());
     EXPECT_EQ(placement.Reported(FramedWithClientAt(208, 120)), wanted);
     EXPECT_TRUE(placement.Settled());
