@@ -11,13 +11,12 @@ std::optional<TPoint> TPlacement::Reported(const TWindowGeometry& window) {
     if (settled_ || !wanted_ || !window.Framed())
         return std::nullopt;
     settled_ = true;
-    const TPoint client{window.Client.Left, window.Client.Top};
-    // The window manager took the asked corner for the client area's: one move brings the
-    // frame there. Anywhere else is where the frame was meant to go, or a choice of the window
-    // manager's or the user's, and stays.
-    if (client == *wanted_ && !(TPoint{window.Frame.Left, window.Frame.Top} == *wanted_))
-        return wanted_;
-    return std::nullopt;
+    // The window manager put the frame elsewhere (the client area at the asked corner, or a
+    // place of its own when the position reached it too late): one move brings it there, and
+    // whatever comes of that move stands.
+    if (TPoint{window.Frame.Left, window.Frame.Top} == *wanted_)
+        return std::nullopt;
+    return wanted_;
 }
 
 TSize ClientSizeFor(TSize outerSize, const TWindowGeometry& window) {

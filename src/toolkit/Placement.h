@@ -3,12 +3,13 @@
 // places its windows by the same rule and tests can drive it with made-up frames.
 //
 // A form is placed once, when it is first shown, by the top-left corner of its frame. The window
-// manager frames the window after it is mapped, and may put it somewhere else than asked: most
-// put the frame where asked, some put the client area there, some (tiling managers, screen edges,
-// Wayland) choose a place of their own. The first report of the framed window decides: a frame
-// where asked, or a place of the window manager's or the user's own choosing, stands; a client
-// area at the asked place is moved once so that the frame comes there. From then on nothing the
-// window system reports moves the window again: the user's moves stand, whenever they come.
+// manager frames the window after it is mapped, and may put it somewhere else than asked: the
+// client area at the asked corner, or a place of its own when the asked position reached it late.
+// The first report of the framed window (it comes before any move of the user's, who sees the
+// window only once it is framed) decides: a frame where asked stays, a frame elsewhere is moved
+// there once. From then on nothing the window system reports moves the window again: the user's
+// moves stand, whenever they come, and so does a window manager that keeps the frame elsewhere
+// (tiling managers, screen edges).
 
 #include "Types.h"
 
@@ -22,7 +23,10 @@ struct TWindowGeometry {
     TRect Frame;
     TRect Client;
 
-    bool Framed() const { return !(Frame == Client); }
+    // A frame reaches above or left of the client area (a title bar, a border). One that shares
+    // the client area's corner is a report taken halfway through the framing (the frame's size
+    // known, its place not yet): it decides nothing.
+    bool Framed() const { return Frame.Left < Client.Left || Frame.Top < Client.Top; }
 };
 
 class TPlacement {

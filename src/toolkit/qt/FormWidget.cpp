@@ -35,6 +35,17 @@ FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, fl
             RunOnActivate();
         }
     });
+    // The window manager frames a new window after it is mapped, and X tells the window of it
+    // by no event that reaches the widget: until the frame shows, look for it every 20 ms, for
+    // two seconds at most (without a window manager there is none to wait for).
+    framePoll_.setInterval(20);
+    QObject::connect(&framePoll_, &QTimer::timeout, this, [this] {
+        if (++framePolls_ >= 100) {
+            placement_.Settle();
+            framePoll_.stop();
+        }
+        FitToFrame();
+    });
     // The system window exists from the form's creation on, before it is first shown.
     winId();
     if (windowHandle() != nullptr)
@@ -126,15 +137,28 @@ TRect ToTRect(const QRect& r) {
 void FormWidget::FitToFrame() {
     if (!isVisible())
         return;
-    const TWindowGeometry window{ToTRect(frameGeometry()), ToTRect(geometry())};
+    // Asked of the system window: the widget's own idea of its frame is brought up to date only
+    // by a later move or resize, which a window manager that framed it in place never sends.
+    const QWindow* system = windowHandle();
+    const TWindowGeometry window =
+        system != nullptr
+            ? TWindowGeometry{ToTRect(system->frameGeometry()), ToTRect(system->geometry())}
+            : TWindowGeometry{ToTRect(frameGeometry()), ToTRect(geometry())};
     if (desiredOuterSize_.isValid()) {
         const TSize client =
             ClientSizeFor(TSize{desiredOuterSize_.width(), desiredOuterSize_.height()}, window);
         if (QSize(client.Width, client.Height) != size())
             setFixedSize(client.Width, client.Height);
     }
-    if (const auto to = placement_.Reported(window))
-        move(to->X, to->Y);
+    if (const auto to = placement_.Reported(window)) {
+        // By the system window's frame, which is up to date where the widget's may not be.
+        if (system != nullptr)
+            windowHandle()->setFramePosition(QPoint(to->X, to->Y));
+        else
+            move(to->X, to->Y);
+    }
+    if (placement_.Settled())
+        framePoll_.stop();
 }
 
 void FormWidget::RunOnActivate() {
@@ -218,6 +242,8 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 void FormWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FitToFrame();
+    if (!placement_.Settled() && placement_.Wanted() && !framePoll_.isActive())
+        framePoll_.start();
 }
 
 void FormWidget::hideEvent(QHideEvent* event) {

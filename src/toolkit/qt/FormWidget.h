@@ -53,6 +53,8 @@ private:
     bool activationPending_ = false;
     bool settled_ = false;
     QTimer settling_;
+    QTimer framePoll_;
+    int framePolls_ = 0;
 };
 
 } // namespace tk
