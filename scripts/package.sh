@@ -40,11 +40,17 @@ work=build/deb
 source_dir=$work/kalvorn-$version
 rm -rf "$work" build/package
 mkdir -p "$source_dir" build/package
-# The tree as it stands, without what .gitignore leaves out (build folders, in-place package
-# builds); outside a git checkout, without the build folders.
+# The files git tracks, as they are in the working tree (a tracked file deleted there stays out);
+# nothing else, so that no scratch file of a checkout ends up in the source package. Outside a
+# git checkout, the tree without the build folders.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files -z --cached --others --exclude-standard |
-        tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$source_dir"
+    git ls-files -z --cached |
+        while IFS= read -r -d '' file; do
+            if [ -e "$file" ] || [ -L "$file" ]; then
+                printf '%s\0' "$file"
+            fi
+        done |
+        tar --null --no-recursion --files-from=- -cf - | tar -xf - -C "$source_dir"
 else
     tar --exclude=./.git --exclude='./build*' --exclude=./out --exclude='./obj-*' -cf - . |
         tar -xf - -C "$source_dir"
