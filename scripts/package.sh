@@ -73,8 +73,9 @@ step_done "Package build"
 # This build's files, as its .changes file lists them: an older build's or another version's
 # .deb can never be picked up.
 changes=$work/kalvorn_${version}_${arch}.changes
-mapfile -t debs < <(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* \([^ ]*\.deb\)$/\1/p' \
-    "$changes")
+# (No process substitution: a chroot without /proc has no /dev/fd.)
+listed=$(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* \([^ ]*\.deb\)$/\1/p' "$changes")
+mapfile -t debs <<<"$listed"
 package=kalvorn_${version}_${arch}.deb
 if [[ " ${debs[*]} " != *" $package "* || " ${debs[*]} " != *" kalvorn-dbgsym_${version}_${arch}.deb "* ]]; then
     echo "$changes lists ${debs[*]:-nothing}, not $package and its debug symbols" >&2
