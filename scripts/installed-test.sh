@@ -5,10 +5,16 @@
 # with AUTOPKGTEST_TMP, failing on a non-zero status or on output to standard error unless the
 # test allows it.
 #
-# The root comes from mmdebstrap (the apt variant: only what apt needs). Every process runs in
-# namespaces of its own: its mounts (/proc, /tmp) vanish with it, so nothing of the machine is
-# ever mounted into the root, and the tests have no network, which also keeps their X displays
-# apart from any other on the machine. The root is removed at the end.
+# The root comes from mmdebstrap (the apt variant: only what apt needs). Every process in it runs
+# in a process namespace of its own, which ends them all when its first process ends, and the
+# tests in a network namespace without network, which also keeps their X displays apart from any
+# other on the machine. Where the machine allows it, each also gets a mount namespace, so that its
+# mounts (/proc, /tmp, /dev/shm in the root) vanish with it. A plain chroot does not allow that:
+# its / is no mount point, so no new mount namespace can be made private, and with the
+# propagation left unchanged the mounts would spread to the machine's namespace unseen. There the
+# mounts are made in this namespace instead and taken down after each command and on every exit,
+# as pbuilder does. Nothing of the machine is ever mounted into the root, and the root is removed
+# at the end.
 #
 # Usage: scripts/installed-test.sh PACKAGE.deb      (as root; needs the Debian mirror)
 set -euo pipefail
@@ -24,10 +30,19 @@ if [ "$(id -u)" -ne 0 ]; then
         "(scripts/package.sh --no-install-test leaves it out)." >&2
     exit 1
 fi
-if ! unshare --mount --pid --net --fork true 2>/dev/null; then
-    echo "This machine lets no process make mount, process and network namespaces of its own" \
-        "(unshare), which the installed-package test needs (scripts/package.sh" \
-        "--no-install-test leaves it out)." >&2
+# Mount namespaces where they can be made; otherwise mounts in this namespace, taken down again.
+if mount_error=$(unshare --mount --pid --net --fork true 2>&1); then
+    mount_namespace=(--mount)
+elif process_error=$(unshare --pid --net --ipc --uts --fork true 2>&1); then
+    mount_namespace=()
+    echo "No mount namespace here (unshare --mount says \"$mount_error\"; a plain chroot, whose /" \
+        "is no mount point, allows none): the root's /proc, /tmp and /dev/shm are mounted in this" \
+        "namespace for each command and unmounted after it."
+else
+    echo "This machine lets no process make process and network namespaces of its own, which the" \
+        "installed-package test needs: unshare --pid --net says \"${process_error:-nothing}\"" \
+        "(and unshare --mount \"${mount_error:-nothing}\"). scripts/package.sh" \
+        "--no-install-test leaves the test out." >&2
     exit 1
 fi
 require_packages mmdebstrap
@@ -37,25 +52,73 @@ suite=bookworm # Debian 12, the release the package is built for
 root=$PWD/build/installed-root
 tests=debian/tests
 started=$SECONDS
+step_started=$SECONDS
+step_done() {
+    echo "== $1 in $((SECONDS - step_started)) s"
+    step_started=$SECONDS
+}
 
-# Never descend into a mount point: there should be none, but a root is not worth a risk.
-remove_root() { rm -rf --one-file-system "$root"; }
+# What a command mounted in the root, when it had no mount namespace of its own: the directory
+# is on another file system than the one it is in. /proc is not needed to see that, so this works
+# in a chroot without one too.
+unmount_root() {
+    local dir status=0
+    for dir in "$root/dev/shm" "$root/tmp" "$root/proc"; do
+        if [ -d "$dir" ] && [ "$(stat -c %d "$dir")" != "$(stat -c %d "$dir/..")" ]; then
+            umount "$dir" || status=1
+        fi
+    done
+    return "$status"
+}
+# Never descend into a mount point: rm fails on one rather than empty what is mounted there.
+remove_root() {
+    unmount_root && rm -rf --one-file-system "$root"
+}
 remove_root
-trap remove_root EXIT
+trap 'remove_root || { echo "$root could not be removed: see above." >&2; exit 1; }' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-# A command in the root with its own mounts and processes, the network still there (through the
-# machine's proxy, if it names one).
+# Runs a command in its own process namespace with the root's /proc showing only its processes,
+# then takes down what it mounted. The first argument is more namespaces for unshare; the rest,
+# the command, which starts as root outside the root with the root's path as $1.
+isolated() {
+    local namespaces=$1 status=0
+    shift
+    # shellcheck disable=SC2086 # one option per word
+    unshare "${mount_namespace[@]}" $namespaces --pid --fork --kill-child "$@" || status=$?
+    unmount_root || status=1
+    return "$status"
+}
+
+# A command in the root, the network still there (through the machine's proxy, if it names one).
 in_root() {
-    unshare --mount --pid --fork --kill-child --root="$root" --mount-proc \
-        env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    isolated "" sh -c '
+        root=$1
+        shift
+        mount -t proc proc "$root/proc" || {
+            echo "Could not mount /proc in $root (scripts/package.sh --no-install-test leaves" \
+                "the installed-package test out)." >&2
+            exit 1
+        }
+        exec chroot "$root" "$@"
+    ' _ "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
         DEBIAN_FRONTEND=noninteractive ${http_proxy:+http_proxy="$http_proxy"} \
         ${https_proxy:+https_proxy="$https_proxy"} "$@"
 }
 
 echo "Making a throw-away Debian $suite root with mmdebstrap ..."
-unshare --mount --fork mmdebstrap --quiet --mode=root --variant=apt --include=passwd \
-    "$suite" "$root"
-echo "== Root made in $((SECONDS - started)) s"
+if [ ${#mount_namespace[@]} -gt 0 ]; then
+    unshare --mount --fork mmdebstrap --quiet --mode=root --variant=apt --include=passwd \
+        "$suite" "$root"
+else
+    # mmdebstrap's own mounts of /dev, /proc and /sys would be in the machine's namespace: the
+    # root gets its device files from mknod, and apt's maintainer scripts need no more.
+    mmdebstrap --quiet --mode=root --variant=apt --include=passwd --skip=chroot/mount \
+        "$suite" "$root"
+fi
+step_done "Root made"
 
 # The package as a user installs it: the archive's lists, then the file; without the packages it
 # only recommends, so that what it depends on is shown to be enough.
@@ -72,7 +135,7 @@ after=$(in_root dpkg-query -W -f='${Package}\n' | wc -l)
 echo "apt-get install --no-install-recommends ./$(basename "$deb"): kalvorn and" \
     "$((after - before - 1)) packages it needs, into a root of $before"
 in_root dpkg-query -W -f='${Package} ${Version} ${db:Status-Abbrev}\n' kalvorn
-echo "== Installed in $((SECONDS - started)) s"
+step_done "Installed"
 
 # The tests' control file: stanzas of "Tests", "Depends" and "Restrictions", fields possibly
 # continued on indented lines. Each stanza becomes one line: tests|depends|restrictions.
@@ -101,6 +164,7 @@ if [ -n "$test_depends" ]; then
         exit 1
     }
     echo "The tests' own needs: $test_depends"
+    step_done "The tests' needs installed"
 fi
 
 mkdir -p "$root/srv/source/debian"
@@ -125,7 +189,8 @@ while IFS='|' read -r names _ restrictions; do
         echo "-- $name"
         status=0
         # A fresh /tmp and process tree, and no network. The test's processes end with it.
-        unshare --mount --pid --net --ipc --uts --fork --kill-child bash -c '
+        isolated "--net --ipc --uts" bash -c '
+            set -e
             root=$1 uid=$2 gid=$3 name=$4
             mount -t proc proc "$root/proc"
             mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
@@ -151,7 +216,8 @@ while IFS='|' read -r names _ restrictions; do
         fi
     done
 done <<<"$stanzas"
-echo "== Tests run in $((SECONDS - started)) s"
+step_done "Tests run"
+echo "== Installed-package test: $((SECONDS - started)) s in all"
 if [ "$failed" -ne 0 ]; then
     echo "The installed package failed its tests." >&2
     exit 1

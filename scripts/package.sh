@@ -40,11 +40,17 @@ work=build/deb
 source_dir=$work/kalvorn-$version
 rm -rf "$work" build/package
 mkdir -p "$source_dir" build/package
-# The tree as it stands, without what .gitignore leaves out (build folders, in-place package
-# builds); outside a git checkout, without the build folders.
+# The files git tracks, as they are in the working tree (a tracked file deleted there stays out);
+# nothing else, so that no scratch file of a checkout ends up in the source package. Outside a
+# git checkout, the tree without the build folders.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git ls-files -z --cached --others --exclude-standard |
-        tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$source_dir"
+    git ls-files -z --cached |
+        while IFS= read -r -d '' file; do
+            if [ -e "$file" ] || [ -L "$file" ]; then
+                printf '%s\0' "$file"
+            fi
+        done |
+        tar --null --no-recursion --files-from=- -cf - | tar -xf - -C "$source_dir"
 else
     tar --exclude=./.git --exclude='./build*' --exclude=./out --exclude='./obj-*' -cf - . |
         tar -xf - -C "$source_dir"
@@ -67,8 +73,9 @@ step_done "Package build"
 # This build's files, as its .changes file lists them: an older build's or another version's
 # .deb can never be picked up.
 changes=$work/kalvorn_${version}_${arch}.changes
-mapfile -t debs < <(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* \([^ ]*\.deb\)$/\1/p' \
-    "$changes")
+# (No process substitution: a chroot without /proc has no /dev/fd.)
+listed=$(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* \([^ ]*\.deb\)$/\1/p' "$changes")
+mapfile -t debs <<<"$listed"
 package=kalvorn_${version}_${arch}.deb
 if [[ " ${debs[*]} " != *" $package "* || " ${debs[*]} " != *" kalvorn-dbgsym_${version}_${arch}.deb "* ]]; then
     echo "$changes lists ${debs[*]:-nothing}, not $package and its debug symbols" >&2
