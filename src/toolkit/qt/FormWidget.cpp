@@ -36,8 +36,10 @@ FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, fl
         }
     });
     // The window manager frames a new window after it is mapped, and X tells the window of it
-    // by no event that reaches the widget: until the frame shows, look for it every 20 ms, for
-    // two seconds at most (without a window manager there is none to wait for).
+    // by no event that reaches the widget: until the frame shows where it belongs, look for it
+    // every 20 ms, for two seconds at most (without a window manager there is none to wait for).
+    // A move that the window manager lost while taking the window on is asked for again every
+    // 100 ms.
     framePoll_.setInterval(20);
     QObject::connect(&framePoll_, &QTimer::timeout, this, [this] {
         if (++framePolls_ >= 100) {
@@ -45,6 +47,9 @@ FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, fl
             framePoll_.stop();
         }
         FitToFrame();
+        if (framePolls_ % 5 == 0)
+            if (const auto to = placement_.Unanswered())
+                MoveFrameTo(*to);
     });
     // The system window exists from the form's creation on, before it is first shown.
     winId();
@@ -150,15 +155,23 @@ void FormWidget::FitToFrame() {
         if (QSize(client.Width, client.Height) != size())
             setFixedSize(client.Width, client.Height);
     }
-    if (const auto to = placement_.Reported(window)) {
-        // By the system window's frame, which is up to date where the widget's may not be.
-        if (system != nullptr)
-            windowHandle()->setFramePosition(QPoint(to->X, to->Y));
-        else
-            move(to->X, to->Y);
-    }
+    if (const auto to = placement_.Reported(window))
+        MoveFrameTo(*to);
     if (placement_.Settled())
         framePoll_.stop();
+}
+
+void FormWidget::MoveFrameTo(TPoint position) {
+    // Asked for as the client area's place, by the frame the system window reports now (which is
+    // up to date where the widget's may not be): a window manager that took the window on by its
+    // client area may not carry out a move of its frame.
+    if (QWindow* system = windowHandle()) {
+        const QPoint frameToClient =
+            system->geometry().topLeft() - system->frameGeometry().topLeft();
+        system->setPosition(QPoint(position.X, position.Y) + frameToClient);
+    } else {
+        move(position.X, position.Y);
+    }
 }
 
 void FormWidget::RunOnActivate() {

@@ -41,6 +41,7 @@ protected:
 
 private:
     void FitToFrame();
+    void MoveFrameTo(TPoint position);
     void RunOnActivate();
     void RestartSettling();
 
