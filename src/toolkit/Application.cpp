@@ -65,6 +65,17 @@ void TApplication::UnregisterForm(TForm* form) {
 
 void TApplication::Initialize() {}
 
+int TApplication::Run() {
+    if (mainForm_ == nullptr)
+        return 0;
+    mainForm_->Show();
+    return backend::RunEventLoop();
+}
+
+void TApplication::Terminate() {
+    backend::EndEventLoop(0);
+}
+
 std::string TApplication::Title() const {
     return ProgramTitle(backend::ProgramFile());
 }

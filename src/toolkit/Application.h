@@ -43,8 +43,8 @@ public:
         AdoptForm(std::move(form));
     }
     // Shows the main form and processes events until it closes; returns the exit code.
-    int Run();        // back end
-    void Terminate(); // back end
+    int Run();
+    void Terminate();
 
     TForm* MainForm() const { return mainForm_; }
 

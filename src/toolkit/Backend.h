@@ -13,6 +13,9 @@ class TGraphicControl;
 
 namespace backend {
 
+// Processes the window system's events until EndEventLoop; returns the exit code given there.
+int RunEventLoop();
+void EndEventLoop(int exitCode);
 // Milliseconds since local midnight by the system's clock, 0 to 86,399,999.
 int SystemTimeOfDayMs();
 // The system's default beep.

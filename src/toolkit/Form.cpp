@@ -62,6 +62,18 @@ void TGraphicControl::Repaint() {
 
 // ---- TForm ------------------------------------------------------------------------------------
 
+void TForm::Show() {
+    TWinControl* focusFirst = nullptr;
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        ApplyTabOrder();
+        const auto byOrder = TabOrdered();
+        if (!byOrder.empty())
+            focusFirst = byOrder.front();
+    }
+    ShowOnScreen(focusFirst);
+}
+
 std::vector<TWinControl*> TForm::TabOrdered() const {
     auto byOrder = windowed_;
     std::stable_sort(

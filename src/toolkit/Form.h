@@ -187,8 +187,9 @@ public:
 
     TCanvas* Canvas() const { return canvas_.get(); }
 
-    // The first show gives the focus to the first control in tab order.
-    void Show();          // back end
+    // Shows, restores from minimized, raises and activates the window. The first show gives the
+    // focus to the first control in tab order.
+    void Show();
     void Hide();          // back end
     bool Visible() const; // back end
     void Activate();      // back end
@@ -209,6 +210,9 @@ public:
     void RepaintPending(); // back end
 
 private:
+    // Back end: Show's part in the window system, with the control to focus at the first show.
+    void ShowOnScreen(TWinControl* focusFirst);
+
     std::unique_ptr<Native> native_;
     std::unique_ptr<TCanvas> canvas_;
     std::vector<TGraphicControl*> graphics_;

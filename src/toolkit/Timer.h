@@ -16,10 +16,11 @@ public:
     ~TTimer() override;                 // back end
 
     int Interval() const { return interval_; }
-    void SetInterval(int milliseconds); // back end
+    // A running timer starts its period anew.
+    void SetInterval(int milliseconds);
     bool Enabled() const { return enabled_; }
     // Enabling an enabled timer changes nothing: the running period keeps its rhythm. Throws
-    // "Not enough timers available" when the system refuses a timer. Back end.
+    // "Not enough timers available" when the system refuses a timer, which then stays disabled.
     void SetEnabled(bool enabled);
 
     TNotifyEvent OnTimer;
@@ -28,6 +29,14 @@ public:
     Native* Handle() const { return native_.get(); }
 
 private:
+    // Back end: (re)starts the system timer with the interval, a period starting now; false when
+    // the system refuses a timer.
+    bool StartSystemTimer();
+    void StopSystemTimer(); // back end
+    // The system timer fell due.
+    void Tick();
+    void Start();
+
     std::unique_ptr<Native> native_;
     int interval_ = 1000;
     bool enabled_ = false;

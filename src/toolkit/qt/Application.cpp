@@ -62,23 +62,20 @@ void TApplication::SetDesktopEntry(const std::string& name) {
     QApplication::setWindowIcon(QIcon::fromTheme(entry));
 }
 
-int TApplication::Run() {
-    if (mainForm_ == nullptr)
-        return 0;
-    mainForm_->Show();
-    return QApplication::exec();
-}
-
-void TApplication::Terminate() {
-    QApplication::exit(0);
-}
-
 bool DisplayAvailable() {
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
 namespace backend {
+
+int RunEventLoop() {
+    return QApplication::exec();
+}
+
+void EndEventLoop(int exitCode) {
+    QApplication::exit(exitCode);
+}
 
 int SystemTimeOfDayMs() {
     return QTime::currentTime().msecsSinceStartOfDay();

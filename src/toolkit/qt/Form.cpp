@@ -119,15 +119,10 @@ void TForm::SetColor(TColor color) {
     native_->widget->update();
 }
 
-void TForm::Show() {
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        ApplyTabOrder();
-        // The first control in tab order has the focus when the window first appears.
-        const auto byOrder = TabOrdered();
-        if (!byOrder.empty())
-            byOrder.front()->SetFocus();
-    }
+void TForm::ShowOnScreen(TWinControl* focusFirst) {
+    // The focus is given before the window appears, so that it appears with it.
+    if (focusFirst != nullptr)
+        focusFirst->SetFocus();
     native_->widget->show();
     // A window the window manager minimized is still shown as far as Qt is concerned; showing
     // the form brings it back from the task bar as well.

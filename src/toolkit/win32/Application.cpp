@@ -36,22 +36,19 @@ void TApplication::SetDesktopEntry(const std::string&) {
     // Windows finds the program's icon in its own file; there is no desktop entry to tie to.
 }
 
-int TApplication::Run() {
-    if (mainForm_ == nullptr)
-        return 0;
-    mainForm_->Show();
-    return win32::RunMessageLoop();
-}
-
-void TApplication::Terminate() {
-    win32::EndMessageLoop(0);
-}
-
 bool DisplayAvailable() {
     return true; // a Windows program always has its desktop
 }
 
 namespace backend {
+
+int RunEventLoop() {
+    return win32::RunMessageLoop();
+}
+
+void EndEventLoop(int exitCode) {
+    win32::EndMessageLoop(exitCode);
+}
 
 int SystemTimeOfDayMs() {
     return win32::LocalTimeOfDayMs();

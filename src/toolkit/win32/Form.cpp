@@ -167,17 +167,10 @@ void TForm::SetColor(TColor color) {
     native_->window.SetBackground(color);
 }
 
-void TForm::Show() {
-    HWND first = nullptr;
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        ApplyTabOrder();
-        // The first control in tab order has the focus when the window first appears.
-        const auto byOrder = TabOrdered();
-        if (!byOrder.empty() && byOrder.front()->Handle() != nullptr)
-            first = byOrder.front()->Handle()->focus;
-    }
-    native_->window.Show(first);
+void TForm::ShowOnScreen(TWinControl* focusFirst) {
+    native_->window.Show(focusFirst != nullptr && focusFirst->Handle() != nullptr
+                             ? focusFirst->Handle()->focus
+                             : nullptr);
 }
 
 void TForm::Hide() {

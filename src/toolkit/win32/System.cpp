@@ -4,7 +4,6 @@
 
 #include <exception>
 #include <map>
-#include <stdexcept>
 
 namespace tk::win32 {
 
@@ -97,14 +96,15 @@ SystemTimer::~SystemTimer() {
     Stop();
 }
 
-void SystemTimer::Start(UINT milliseconds) {
+bool SystemTimer::Start(UINT milliseconds) {
     Stop();
     const UINT_PTR id = SetTimer(nullptr, 0, milliseconds, &SystemTimer::Tick);
     if (id == 0)
-        throw std::runtime_error("Not enough timers available");
+        return false;
     id_ = id;
     running_ = true;
     Timers()[id_] = this;
+    return true;
 }
 
 void SystemTimer::Stop() {

@@ -45,8 +45,8 @@ public:
     SystemTimer& operator=(const SystemTimer&) = delete;
     ~SystemTimer();
 
-    // Throws "Not enough timers available" when the system refuses a timer.
-    void Start(UINT milliseconds);
+    // (Re)starts the period; false when the system refuses a timer.
+    bool Start(UINT milliseconds);
     void Stop();
     bool Running() const { return running_; }
 

@@ -6,30 +6,17 @@
 namespace tk {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>()) {
-    native_->timer.OnTick = [this] {
-        if (Application != nullptr)
-            Application->CallHandler(OnTimer, this);
-    };
+    native_->timer.OnTick = [this] { Tick(); };
 }
 
 TTimer::~TTimer() = default;
 
-void TTimer::SetInterval(int milliseconds) {
-    if (milliseconds == interval_)
-        return;
-    interval_ = milliseconds;
-    if (enabled_)
-        native_->timer.Start(static_cast<UINT>(milliseconds > 0 ? milliseconds : 0));
+bool TTimer::StartSystemTimer() {
+    return native_->timer.Start(static_cast<UINT>(interval_ > 0 ? interval_ : 0));
 }
 
-void TTimer::SetEnabled(bool enabled) {
-    if (enabled == enabled_)
-        return;
-    if (enabled)
-        native_->timer.Start(static_cast<UINT>(interval_ > 0 ? interval_ : 0)); // may throw
-    else
-        native_->timer.Stop();
-    enabled_ = enabled;
+void TTimer::StopSystemTimer() {
+    native_->timer.Stop();
 }
 
 } // namespace tk
