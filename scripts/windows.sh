@@ -5,6 +5,10 @@
 #   - kalvorn-key.exe against the Linux kalvorn-key on a table of settings: standard output,
 #     error output and exit status equal byte for byte, line ends aside;
 #   - neither program imports a DLL beyond Windows' own;
+#   - Kalvorn.exe driven as a user would, scripts/windows-e2e.sh: its two windows' client areas,
+#     the marks at start-up and after a new distance, a Start's log line read back through the
+#     clipboard, the one error box of a zero diameter, and the end of the program when the bench
+#     is closed;
 # and leaves build/windows/Kalvorn-<version>-windows-x64.zip (the programs, the licence and how to
 # run them).
 #
@@ -102,6 +106,12 @@ for program in "${programs[@]}"; do
     echo "$(basename "$program") imports only:" "${dlls//$'\n'/ }"
 done
 step_done "DLL imports"
+
+# On the same display, window manager and prefix; it leaves its captures in $build/e2e/.
+if [ -f "$build/Kalvorn.exe" ]; then
+    bash scripts/windows-e2e.sh "$build/Kalvorn.exe"
+    step_done "Kalvorn.exe end to end"
+fi
 
 # The zip: the programs without their debugging information, the licence and the how-to, the texts
 # with Windows line ends.

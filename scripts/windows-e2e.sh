@@ -1,0 +1,326 @@
+#!/usr/bin/env bash
+# Drives Kalvorn.exe under Wine as a user would, on the display, window manager and Wine prefix
+# that scripts/windows.sh has set up (DISPLAY, WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES), and fails
+# at the first thing that is not as it should be:
+#   1. the bench and the settings dialog appear with the layout's client areas: 264 x 575 for the
+#      bench (270 x 600 with Wine's frame), 275 x 228 for the dialog; under a window manager the X
+#      window Wine makes for a top-level window is its client area;
+#   2. at start-up the upper mark (row 110) is painted out and the lower mark is black on row 350,
+#      columns 120 to 239;
+#   3. Alt+N shows the dialog; the distance typed as 60 moves the lower mark to row 470 when the
+#      bench becomes active again, row 350 painted out and the upper mark back;
+#   4. Alt+S logs "2.77 mm", the first ball at the initial settings (the answer key's first row),
+#      read back from the log through the clipboard;
+#   5. a diameter of 0 makes Alt+S show one error box, caption "Kalvorn", text "Floating point
+#      division by zero."; Enter closes it, and with the diameter 3.46 again the next Start logs
+#      "3.96 mm" (the key's third row: the failed Start drew the second ball);
+#   6. Alt+F4 on the bench ends the program within seconds, with exit status 0.
+# The captures of each state, the last screen on a failure and Wine's output are left in the
+# folder e2e/ beside Kalvorn.exe.
+#
+# Wine's message box offers no Ctrl+C, so its text is read from Wine's trace of the message
+# boxes it shows (the channel "msgbox", added to WINEDEBUG for this program only).
+# Usage: scripts/windows-e2e.sh PATH/TO/Kalvorn.exe
+set -euo pipefail
+# shellcheck source=scripts/packages.sh
+source "$(dirname "$0")/packages.sh"
+require_packages "${WINDOWS_PACKAGES[@]}"
+
+exe=${1:?usage: scripts/windows-e2e.sh PATH/TO/Kalvorn.exe}
+[ -f "$exe" ] || { echo "windows-e2e: no $exe" >&2; exit 1; }
+: "${DISPLAY:?windows-e2e: DISPLAY must name the display to run on}"
+: "${WINEPREFIX:?windows-e2e: WINEPREFIX must name the Wine prefix to run in}"
+shots=$(dirname "$exe")/e2e
+rm -rf "$shots"
+mkdir -p "$shots"
+
+bench_title='Kalvorn'
+dialog_title='Zadaj pociatocne hodnoty'
+# The tube's marks span columns 120 to 239 (the line to 240 leaves its end point out).
+mark_first=120
+mark_last=239
+
+reported=
+fail() {
+    echo "windows-e2e: $*" >&2
+    import -window root "$shots/failure-screen.png" 2>/dev/null || true
+    echo "windows-e2e: screenshots and Wine's output in $shots" >&2
+    reported=yes
+    exit 1
+}
+
+cleanup() {
+    local status=$?
+    if [ -n "${app_pid:-}" ] && kill -0 "$app_pid" 2>/dev/null; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    # A tool that failed on its own (import, xdotool, ...) stops the check as well, with its own
+    # message above this one.
+    if [ "$status" -ne 0 ] && [ -z "$reported" ]; then
+        fail "stopped by a failing command (status $status)"
+    fi
+}
+trap cleanup EXIT
+
+# Runs a check until it passes or LIMIT seconds are over; the check leaves in `why` what it saw.
+why=
+poll() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        if ((SECONDS >= deadline)); then
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# The mapped windows with exactly this title.
+windows_titled() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
+}
+
+one_window_titled() {
+    local found
+    found=$(windows_titled "$1")
+    why="$(wc -w <<<"$found") windows titled \"$1\""
+    [ "$(wc -w <<<"$found")" -eq 1 ]
+}
+
+# Makes the window the active one and the one that gets the keys; a new Wine window does not
+# always get the focus from openbox by itself.
+activate() {
+    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+        fail "window $1 ($2) could not be activated"
+}
+
+keys() {
+    xdotool key --clearmodifiers "$@"
+}
+
+# A click at a point of a window's client area, as the layout gives it.
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+type_text() {
+    xdotool type --delay 30 "$1"
+}
+
+# The X window's place on the screen and size: LEFT TOP WIDTH HEIGHT.
+geometry_of() {
+    xwininfo -id "$1" 2>/dev/null |
+        sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): *//p' | tr '\n' ' '
+}
+
+client_area_is() {
+    local width height left top
+    read -r left top width height <<<"$(geometry_of "$1" || true)"
+    why="client area $width x $height at ($left, $top)"
+    [ -n "$height" ] || why="window $1 is gone"
+    [ "$width x $height" = "$2" ]
+}
+
+# The window's client area has the layout's size once it has appeared.
+expect_client_area() {
+    poll 10 client_area_is "$1" "$3" || fail "$2: $why, the layout gives $3"
+    echo "$2: $why"
+}
+
+# The colours of a client row from one column to another, one #RRGGBB a line.
+row_colours() {
+    local shot=$1 row=$2 from=$3 to=$4
+    convert "$shot" -crop "$((to - from + 1))x1+$from+$row" +repage -depth 8 txt:- |
+        sed -n 's/^[0-9]*,[0-9]*: .*\(#[0-9A-Fa-f]\{6\}\).*/\1/p' | cut -c1-7
+}
+
+# A mark is black from column 120 to 239 and nowhere beside.
+mark_black() {
+    local shot=$1 row=$2
+    local colours
+    colours=$(row_colours "$shot" "$row" $((mark_first - 1)) $((mark_last + 1)))
+    local inside outside
+    inside=$(sed -n '2,$p' <<<"$colours" | sed '$d' | grep -c '^#000000$' || true)
+    outside=$( (head -n 1 <<<"$colours"; tail -n 1 <<<"$colours") | grep -c '^#000000$' || true)
+    why="row $row: $inside of $((mark_last - mark_first + 1)) pixels black in columns"
+    why+=" $mark_first-$mark_last, $outside black beside them"
+    [ "$inside" -eq $((mark_last - mark_first + 1)) ] && [ "$outside" -eq 0 ]
+}
+
+# A painted-out mark: the form's background colour (taken left of the tube, on the same row)
+# over the whole span, the tube's frame lines included.
+mark_painted_out() {
+    local shot=$1 row=$2
+    local background
+    background=$(row_colours "$shot" "$row" 116 116)
+    local other
+    other=$(row_colours "$shot" "$row" $mark_first $mark_last | grep -vc "^$background\$" || true)
+    why="row $row: $other pixels in columns $mark_first-$mark_last"
+    why+=" not of the background colour $background"
+    [ "$background" != "#000000" ] && [ "$other" -eq 0 ]
+}
+
+# The marks as ROW:black or ROW:out, checked on one capture of the bench.
+marks_are() {
+    local shot=$shots/$1
+    shift
+    import -window "$bench" "$shot" 2>/dev/null || {
+        why="no capture of the bench"
+        return 1
+    }
+    local mark
+    for mark in "$@"; do
+        case $mark in
+        *:black) mark_black "$shot" "${mark%:*}" || return 1 ;;
+        *:out) mark_painted_out "$shot" "${mark%:*}" || return 1 ;;
+        esac
+    done
+}
+
+expect_marks() {
+    local what=$1
+    shift
+    poll 10 marks_are "$@" || fail "$what: $why (see $shots/$1)"
+    echo "$what: marks ${*:2}"
+}
+
+clipboard_is() {
+    local text
+    text=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+    why="the clipboard holds \"${text//$'\n'/\\n}\""
+    [ "$text" = "$1" ]
+}
+
+# The whole log, as a user copies it: click into it, select all, Ctrl+C.
+expect_log() {
+    click "$bench" 56 184
+    keys ctrl+Home shift+ctrl+End ctrl+c
+    poll 10 clipboard_is "$1" || fail "the log: expected \"${1//$'\n'/\\n}\", $why"
+    echo "log: ${1//$'\n'/ | }"
+}
+
+# The titles of the mapped windows, for a failure's message.
+titles_shown() {
+    local window
+    for window in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
+        printf '"%s" ' "$(xdotool getwindowname "$window" 2>/dev/null || true)"
+    done
+}
+
+error_boxes() {
+    windows_titled "$bench_title" | grep -vx "$bench" || true
+}
+
+box_count_is() {
+    local count
+    count=$(error_boxes | wc -w)
+    why="$count error boxes"
+    [ "$count" -eq "$1" ]
+}
+
+trace_lines() {
+    grep -c 'trace:msgbox:' "$shots/wine.log" || true
+}
+
+box_traced() {
+    why="Wine traced $(trace_lines) message boxes"
+    [ "$(trace_lines)" -ge 1 ]
+}
+
+bench_shown() {
+    kill -0 "$app_pid" 2>/dev/null || fail "Kalvorn.exe ended before its bench appeared"
+    one_window_titled "$bench_title"
+}
+
+program_ended() {
+    why="the program still runs"
+    ! kill -0 "$app_pid" 2>/dev/null
+}
+
+# ---- 1, 2: start-up --------------------------------------------------------------------------
+
+WINEDEBUG="${WINEDEBUG:+$WINEDEBUG,}trace+msgbox" wine "$exe" >"$shots/wine.log" 2>&1 &
+app_pid=$!
+# The first Wine window in a fresh prefix takes a while: Wine starts its desktop process first.
+poll 60 bench_shown || fail "the bench did not appear: $why"
+bench=$(windows_titled "$bench_title")
+expect_client_area "$bench" bench "264 x 575"
+# Wine's frame takes 3 pixels on the sides and 22 at the top: placed with its corner at
+# (208, 120), the bench's client area starts at (211, 142). Elsewhere is a warning, not a
+# failure: the size is what this check holds the window to, the place is the toolkit's matter.
+read -r left top _ <<<"$(geometry_of "$bench")"
+if [ "$left, $top" != "211, 142" ]; then
+    echo "windows-e2e: warning: the bench's client area is at ($left, $top), not at (211, 142)" >&2
+fi
+expect_marks "start-up" 1-start.png 110:out 350:black
+# The first activation comes after the bench has settled: nothing repaints the marks away later.
+sleep 0.5
+marks_are 1-start-later.png 110:out 350:black || fail "start-up: half a second later, $why"
+
+# ---- 3: the dialog, and a new distance -------------------------------------------------------
+
+activate "$bench" bench
+keys alt+n
+poll 10 one_window_titled "$dialog_title" || fail "Alt+N: the settings dialog did not appear: $why"
+dialog=$(windows_titled "$dialog_title")
+expect_client_area "$dialog" dialog "275 x 228"
+# Into the distance field, its text replaced.
+click "$dialog" 200 51
+keys ctrl+a
+type_text 60
+import -window "$dialog" "$shots/3-dialog.png"
+activate "$bench" bench
+expect_marks "distance 60" 3-distance-60.png 110:black 350:out 470:black
+
+# ---- 4: a Start ------------------------------------------------------------------------------
+
+keys alt+s
+expect_log $'Memo1\n2.77 mm'
+
+# ---- 5: a diameter the model divides by ------------------------------------------------------
+
+activate "$dialog" dialog
+click "$dialog" 204 26
+keys ctrl+a
+type_text 0
+import -window "$dialog" "$shots/5-dialog.png"
+activate "$bench" bench
+keys alt+s
+poll 10 box_count_is 1 || fail "Alt+S with the diameter 0: $why titled \"$bench_title\"," \
+    "expected one; the windows shown: $(titles_shown)"
+box=$(error_boxes)
+import -window "$box" "$shots/5-error-box.png"
+poll 10 box_traced || fail "the error box: $why"
+# Ticks run under the box: one box must stay one, not a box a tick.
+sleep 1
+box_count_is 1 || fail "Alt+S with the diameter 0: $why a second later, expected one"
+[ "$(trace_lines)" -eq 1 ] || fail "Wine traced $(trace_lines) message boxes, expected one"
+text=$(sed -n 's/^.*trace:msgbox:[^ ]* L"\(.*\)"$/\1/p' "$shots/wine.log" | tr -d '\r')
+[ "$text" = "Floating point division by zero." ] ||
+    fail "the error box says \"$text\", expected \"Floating point division by zero.\""
+echo "error box: caption \"$bench_title\", text \"$text\""
+activate "$box" "error box"
+keys Return
+poll 10 box_count_is 0 || fail "Enter did not close the error box: $why"
+activate "$dialog" dialog
+click "$dialog" 204 26
+keys ctrl+a
+type_text 3.46
+activate "$bench" bench
+keys alt+s
+expect_log $'Memo1\n2.77 mm\n3.96 mm'
+expect_marks "after the error" 5-after-error.png 110:black 470:black
+
+# ---- 6: closing the bench --------------------------------------------------------------------
+
+activate "$bench" bench
+keys alt+F4
+poll 10 program_ended || fail "Alt+F4 on the bench: $why after 10 s"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "Kalvorn.exe ended with status $status"
+echo "closed: Kalvorn.exe ended with status 0"
+echo "captures of each state in $shots"
