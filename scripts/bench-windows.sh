@@ -11,10 +11,10 @@
 #             bench_onscreen as scripts/bench.sh sees the Linux programs, CPU until then, and peak
 #             memory (VmHWM) of the process that runs the .exe; medians, ranges and ratios.
 #
-# Wine's share of every run is kept out of the figures where it is Wine's alone: one Wine server
+# What only Wine's own start costs is kept out of the runs: one Wine server
 # (`wineserver -p`) serves all runs, and a minimized Notepad stays open through them, because Wine
 # ends its desktop process a second after the last program leaves and the next program then waits
-# for a new one (up to 11 s). One unrecorded warm-up run of each program comes first.
+# for a new one (10.7 s once). One unrecorded warm-up run of each program comes first.
 #
 # Usage: bash scripts/bench-windows.sh [--runs N]
 # Environment: KALVORN_DISPLAY, the X display to start (default: a random one from :90);
@@ -104,8 +104,8 @@ done
 # One run through bench_onscreen; its key=value lines go to stdout. A run whose window was mapped
 # before it could be watched (a busy machine) is repeated.
 launch() {
-    local attempt status
-    for attempt in 1 2 3 4 5; do
+    local status
+    for _ in 1 2 3 4 5; do
         status=0
         "${wine_env[@]}" "$onscreen" -- wine "$@" 2>>"$work/log/programs" >"$work/run" || status=$?
         [ "$status" -eq 3 ] && continue
@@ -149,7 +149,7 @@ size_line "bare window" "$bare" "$build/bench/bench_win32_bare_window.exe"
 : >"$work/load"
 launch "$kalvorn" >/dev/null
 launch "$bare" >/dev/null
-for i in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
     launch "$kalvorn" >>"$work/kalvorn"
     launch "$bare" >>"$work/bare"
     cut -d' ' -f1 /proc/loadavg >>"$work/load"
