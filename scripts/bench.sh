@@ -13,6 +13,7 @@
 #             advances; instructions per tick under callgrind.
 #
 # Usage: bash scripts/bench.sh [--runs N] [--no-callgrind]
+# Environment: KALVORN_DISPLAY, the X display to start (default: the first free one of :40 to :59).
 # The programs run with a throw-away HOME and XDG folders: nothing of the user's is read or written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,8 +54,10 @@ trap cleanup EXIT
 mkdir -p "$work/home" "$work/runtime" "$work/log"
 chmod 700 "$work/runtime"
 
-# The first free display of :40 to :59.
-for n in $(seq 40 59); do
+# The display KALVORN_DISPLAY names, or else the first free one of :40 to :59.
+displays=$(seq 40 59)
+[ -n "${KALVORN_DISPLAY:-}" ] && displays=${KALVORN_DISPLAY#:}
+for n in $displays; do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$work/log/xvfb" 2>&1 &
     x_pid=$!
@@ -66,7 +69,7 @@ for n in $(seq 40 59); do
     if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then display=":$n"; break; fi
     x_pid=
 done
-[ -n "${display:-}" ] || { echo "no free display among :40 to :59" >&2; exit 1; }
+[ -n "${display:-}" ] || { echo "no free display among :${displays//$'\n'/ :}" >&2; exit 1; }
 
 # The measured programs see only this environment.
 run_env=(env -i "PATH=$PATH" "DISPLAY=$display" "HOME=$work/home" "XDG_RUNTIME_DIR=$work/runtime"

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Measures what Kalvorn.exe costs under Wine next to a bare Windows API window, and prints it. It
+# checks no goal, and neither the tests nor CI run it.
+#
+#   size      Kalvorn.exe and kalvorn-key.exe as the zip of scripts/windows.sh ships them
+#             (stripped), and with their debugging information; the bare window's for scale.
+#   start-up  Kalvorn.exe and the bare window (bench/win32/BareWindow.cpp), cross-built into
+#             build/bench-windows/ as scripts/windows.sh builds (RelWithDebInfo, then stripped),
+#             started in turn with `wine` under Xvfb with openbox: time from the fork to the
+#             window's first exposure and first paint, seen from outside over the X protocol by
+#             bench_onscreen as scripts/bench.sh sees the Linux programs, CPU until then, and peak
+#             memory (VmHWM) of the process that runs the .exe; medians, ranges and ratios.
+#
+# What only Wine's own start costs is kept out of the runs: one Wine server
+# (`wineserver -p`) serves all runs, and a minimized Notepad stays open through them, because Wine
+# ends its desktop process a second after the last program leaves and the next program then waits
+# for a new one (10.7 s once). One unrecorded warm-up run of each program comes first.
+#
+# Usage: bash scripts/bench-windows.sh [--runs N]
+# Environment: KALVORN_DISPLAY, the X display to start (default: a random one from :90);
+# KALVORN_WINE_TMP, where the throw-away Wine prefix goes (default: /tmp/kalvorn-wine, a suffix
+# added). The programs run with a throw-away HOME: nothing of the user's is read or written.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+runs=15
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --runs) runs=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
+    *) echo "usage: bash scripts/bench-windows.sh [--runs N]" >&2; exit 2 ;;
+    esac
+done
+[ "$runs" -ge 1 ] 2>/dev/null || { echo "--runs needs a whole number of at least 1" >&2; exit 2; }
+
+require_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" pkgconf libxcb1-dev \
+    libxcb-damage0-dev procps
+
+mingw=x86_64-w64-mingw32
+
+# The watcher is a Linux program, from the Linux bench build that scripts/bench.sh uses.
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKALVORN_BUILD_TESTS=OFF \
+    -DKALVORN_BUILD_BENCH=ON >/dev/null
+cmake --build build/bench --target bench_onscreen -j 2 >/dev/null
+onscreen=build/bench/bench/bench_onscreen
+
+build=build/bench-windows
+cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON -DKALVORN_BUILD_TESTS=OFF \
+    -DKALVORN_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target Kalvorn kalvorn-key bench_win32_bare_window -j 2 >/dev/null
+
+work=$(mktemp -d)
+display=${KALVORN_DISPLAY:-:$((90 + RANDOM % 100))}
+prefix=$(mktemp -d "${KALVORN_WINE_TMP:-/tmp/kalvorn-wine}.XXXXXX")
+# Wine and the measured programs see only this environment: no Mono or Gecko download prompts,
+# no debug chatter.
+wine_env=(env -i "PATH=$PATH" "DISPLAY=$display" "HOME=$work/home" "LANG=${LANG:-C.UTF-8}"
+    "WINEPREFIX=$prefix" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+cleanup() {
+    "${wine_env[@]}" wineserver -k 2>/dev/null || true
+    kill "${wm_pid:-}" "${x_pid:-}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work" "$prefix"
+}
+trap cleanup EXIT
+mkdir -p "$work/home" "$work/programs" "$work/log"
+
+# The programs as the zip holds them.
+kalvorn=$work/programs/Kalvorn.exe
+answer_key=$work/programs/kalvorn-key.exe
+bare=$work/programs/BareWindow.exe
+"$mingw-strip" -o "$kalvorn" "$build/Kalvorn.exe"
+"$mingw-strip" -o "$answer_key" "$build/tools/kalvorn-key/kalvorn-key.exe"
+"$mingw-strip" -o "$bare" "$build/bench/bench_win32_bare_window.exe"
+
+if xdpyinfo -display "$display" >/dev/null 2>&1; then
+    echo "Display $display is in use: choose another with KALVORN_DISPLAY=:N" >&2
+    exit 1
+fi
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/log/xvfb" 2>&1 &
+x_pid=$!
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
+    echo "Xvfb did not start on $display" >&2
+    exit 1
+fi
+DISPLAY=$display openbox >"$work/log/openbox" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+"${wine_env[@]}" wineserver -p
+"${wine_env[@]}" wineboot -i >"$work/log/wineboot" 2>&1
+# The layout's fonts by the metrics-compatible Liberation fonts, as scripts/windows.sh does.
+for font in "Arial=Liberation Sans" "Courier New=Liberation Mono"; do
+    "${wine_env[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${font%%=*}" \
+        /t REG_SZ /d "${font#*=}" /f >/dev/null 2>&1
+done
+"${wine_env[@]}" wine start /min notepad.exe >/dev/null 2>&1
+
+# One run through bench_onscreen; its key=value lines go to stdout. A run whose window was mapped
+# before it could be watched (a busy machine) is repeated.
+launch() {
+    local status
+    for _ in 1 2 3 4 5; do
+        status=0
+        "${wine_env[@]}" "$onscreen" -- wine "$@" 2>>"$work/log/programs" >"$work/run" || status=$?
+        [ "$status" -eq 3 ] && continue
+        if [ "$status" -ne 0 ]; then
+            echo "a measured run failed:" >&2
+            cat "$work/run" "$work/log/programs" >&2
+            exit 1
+        fi
+        cat "$work/run"
+        return 0
+    done
+    echo "the window was mapped before it could be watched, five times in a row" >&2
+    exit 1
+}
+
+value() { sed -n "s/^$1=//p" "$2"; }
+
+# median min max of the numbers on standard input, with $1 decimals
+stats() {
+    sort -g | awk -v d="$1" '{ v[NR] = $1 }
+        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+              printf "%.*f %.*f %.*f\n", d, m, d, v[1], d, v[NR] }'
+}
+
+size_line() {
+    printf '  %-18s %9d bytes stripped (%4d KiB), %9d with debugging information\n' "$1" \
+        "$(stat -c %s "$2")" "$(($(stat -c %s "$2") / 1024))" "$(stat -c %s "$3")"
+}
+
+echo "Kalvorn.exe against a bare Windows API window under $("${wine_env[@]}" wine --version),"
+echo "display $display with openbox; every run's figures are kept in $build/results/"
+echo "Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+echo
+echo "Sizes (the zip ships the stripped programs)"
+size_line Kalvorn.exe "$kalvorn" "$build/Kalvorn.exe"
+size_line kalvorn-key.exe "$answer_key" "$build/tools/kalvorn-key/kalvorn-key.exe"
+size_line "bare window" "$bare" "$build/bench/bench_win32_bare_window.exe"
+
+: >"$work/kalvorn"
+: >"$work/bare"
+: >"$work/load"
+launch "$kalvorn" >/dev/null
+launch "$bare" >/dev/null
+for _ in $(seq "$runs"); do
+    launch "$kalvorn" >>"$work/kalvorn"
+    launch "$bare" >>"$work/bare"
+    cut -d' ' -f1 /proc/loadavg >>"$work/load"
+done
+
+echo
+echo "Start-up under Wine, with openbox ($runs runs each, alternating; median [min - max])"
+printf '  %-38s %-25s %-25s %s\n' "" "Kalvorn.exe" "bare window" "ratio"
+for key in exposed_ms painted_ms painted_cpu_ms hwm_kb; do
+    case $key in
+    exposed_ms) unit="on screen (first Expose), ms" ;;
+    painted_ms) unit="first paint (DAMAGE), ms" ;;
+    painted_cpu_ms) unit="CPU of the .exe until first paint, ms" ;;
+    hwm_kb) unit="peak memory (VmHWM), KiB" ;;
+    esac
+    decimals=1
+    [ "${key%_kb}" != "$key" ] && decimals=0
+    read -r km kmin kmax < <(value "$key" "$work/kalvorn" | stats "$decimals")
+    read -r bm bmin bmax < <(value "$key" "$work/bare" | stats "$decimals")
+    printf '  %-38s %-25s %-25s %.3f\n' "$unit" "$km [$kmin - $kmax]" "$bm [$bmin - $bmax]" \
+        "$(awk -v a="$km" -v c="$bm" 'BEGIN { print a / c }')"
+done
+read -r lm lmin lmax < <(stats 2 <"$work/load")
+echo
+echo "Load average (1 min) after each round: $lm [$lmin - $lmax] ($(nproc) cores shared with other work)"
+rm -rf "$build/results"
+mkdir -p "$build/results"
+cp "$work/kalvorn" "$work/bare" "$work/load" "$build/results/"
