@@ -133,6 +133,21 @@ TEST_F(NativeFormWindow, OuterSizeIsTheWindowsWithItsFrame) {
     EXPECT_LT(form.ClientHeight(), 600);
 }
 
+TEST_F(NativeFormWindow, TheUsersMoveStandsAfterTheFirstShow) {
+    form.SetPosition(208, 120);
+    form.SetOuterSize(270, 600);
+    form.Show(nullptr);
+    SetWindowPos(form.Handle(), nullptr, 500, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER); // the user
+    form.SetPosition(10, 10);
+    form.SetOuterSize(280, 610);
+    form.SetFrameStyle(FrameStyle::Dialog);
+    RECT outer{};
+    GetWindowRect(form.Handle(), &outer);
+    EXPECT_EQ(outer.left, 500);
+    EXPECT_EQ(outer.top, 300);
+    form.Hide();
+}
+
 TEST_F(NativeFormWindow, EnterPressesTheFocusedButtonOnly) {
     int clicks = 0;
     HWND button = CreateButton(form, "OK", RECT{176, 200, 251, 225}, [&clicks] { ++clicks; });

@@ -149,6 +149,8 @@ void FormWindow::SetFrameStyle(FrameStyle style) {
 }
 
 void FormWindow::SetPosition(int left, int top) {
+    if (shownBefore_)
+        return; // placed at the first show; from then on the window is where the user puts it
     position_ = POINT{left, top};
     ApplyFrame(clientSizeGiven_);
 }
@@ -179,8 +181,10 @@ void FormWindow::ApplyFrame(bool keepClientSize) {
         width = frame.right - frame.left;
         height = frame.bottom - frame.top;
     }
+    // A size or frame change after the first show leaves the window where the user has put it.
+    const UINT keepPlace = shownBefore_ ? SWP_NOMOVE : 0;
     SetWindowPos(window, nullptr, Scale(position_.x), Scale(position_.y), width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | keepPlace);
 }
 
 int FormWindow::ClientWidth() const {
