@@ -32,7 +32,7 @@ TWindowGeometry Unframed(int x, int y) {
     return {TRect{x, y, 270, 600}, TRect{x, y, 270, 600}};
 }
 
-TEST(Placement, TheFirstFramedReportDecides) {
+TEST(Placement, TheFirstFramedReportDecidesOnce) {
     struct Case {
         std::string name;
         TWindowGeometry first;
@@ -48,65 +48,21 @@ TEST(Placement, TheFirstFramedReportDecides) {
         TPlacement placement;
         placement.Want(wanted);
         EXPECT_EQ(placement.Reported(c.first), c.move) << c.name;
-        // A frame where asked ends placement; a move waits to be carried out.
-        EXPECT_EQ(placement.Settled(), !c.move.has_value()) << c.name;
-        EXPECT_EQ(placement.Unanswered(), c.move) << c.name;
+        EXPECT_TRUE(placement.Settled()) << c.name;
     }
 }
 
-TEST(Placement, NothingMovesTheWindowAfterTheMoveArrived) {
-    // Whatever comes later (the user's moves, exposures), even a client area back at the asked
-    // corner.
+TEST(Placement, NothingMovesTheWindowAfterPlacement) {
+    // Whatever comes later (the user's moves, a window manager that keeps the frame off where
+    // it was asked, exposures), even a client area back at the asked corner.
     TPlacement placement;
     placement.Want(wanted);
     ASSERT_EQ(placement.Reported(FramedWithClientAt(208, 120)), wanted);
-    EXPECT_EQ(placement.Reported(FramedWithFrameAt(208, 120)), std::nullopt);
-    EXPECT_TRUE(placement.Settled());
     for (const TWindowGeometry& later : {FramedWithClientAt(208, 120), FramedWithFrameAt(500, 20),
                                          FramedWithFrameAt(207, 119), FramedWithClientAt(208, 120)})
         EXPECT_EQ(placement.Reported(later), std::nullopt);
-    EXPECT_EQ(placement.Unanswered(), std::nullopt);
     placement.Want(TPoint{10, 10}); // a position given after the first show changes nothing
     EXPECT_EQ(placement.Reported(FramedWithClientAt(208, 120)), std::nullopt);
-}
-
-TEST(Placement, AMoveTheWindowManagerLostStaysDue) {
-    // Asked for while the window manager was still taking the window on, the move can be lost:
-    // the frame stays where it was, report after report, and the move is due again until the
-    // frame gets where it belongs.
-    TPlacement placement;
-    placement.Want(wanted);
-    ASSERT_EQ(placement.Reported(FramedWithClientAt(208, 120)), wanted);
-    for (int report = 0; report < 3; ++report) {
-        EXPECT_EQ(placement.Reported(FramedWithClientAt(208, 120)), std::nullopt);
-        EXPECT_EQ(placement.Unanswered(), wanted);
-        EXPECT_FALSE(placement.Settled());
-    }
-    EXPECT_EQ(placement.Reported(FramedWithFrameAt(208, 120)), std::nullopt);
-    EXPECT_TRUE(placement.Settled());
-    EXPECT_EQ(placement.Unanswered(), std::nullopt);
-}
-
-TEST(Placement, TheUsersMoveStandsWhileTheMoveIsDue) {
-    // The frame left the place it had when the move was asked for, but not for the asked one:
-    // someone else moved it, the user most likely, however soon after the window appeared.
-    TPlacement placement;
-    placement.Want(wanted);
-    ASSERT_EQ(placement.Reported(FramedWithClientAt(208, 120)), wanted);
-    EXPECT_EQ(placement.Reported(FramedWithFrameAt(600, 300)), std::nullopt);
-    EXPECT_TRUE(placement.Settled());
-    EXPECT_EQ(placement.Unanswered(), std::nullopt);
-    EXPECT_EQ(placement.Reported(FramedWithClientAt(208, 120)), std::nullopt);
-}
-
-TEST(Placement, AWindowManagerThatKeepsTheFrameElsewhereIsLeftBe) {
-    // The back end stops waiting; the frame stays where the window manager keeps it.
-    TPlacement placement;
-    placement.Want(wanted);
-    ASSERT_EQ(placement.Reported(FramedWithFrameAt(0, 0)), wanted);
-    placement.Settle();
-    EXPECT_EQ(placement.Unanswered(), std::nullopt);
-    EXPECT_EQ(placement.Reported(FramedWithFrameAt(0, 0)), std::nullopt);
 }
 
 TEST(Placement, AnUnframedWindowWaitsForItsFrame) {
@@ -120,8 +76,8 @@ TEST(Placement, AnUnframedWindowWaitsForItsFrame) {
     EXPECT_EQ(placement.Reported({TRect{208, 120, 270, 600}, TRect{208, 120, 262, 572}}),
               std::nullopt);
     EXPECT_FALSE(placement.Settled());
-    EXPECT_EQ(placement.Unanswered(), std::nullopt);
     EXPECT_EQ(placement.Reported(FramedWithClientAt(208, 120)), wanted);
+    EXPECT_TRUE(placement.Settled());
 }
 
 TEST(Placement, NoPositionAskedMeansNoMove) {

@@ -21,24 +21,26 @@
 //                 SetAccessibleName, FontChanged (the constructor registers the control with
 //                 AddWinControl; SetNative then applies the font)
 //               TForm: TForm, ~TForm, SetCaption, Caption, SetPosition, SetOuterSize,
-//                 SetClientSize, SetBorderStyle, SetColor, Show, Hide, Visible, Activate,
-//                 ApplyTabOrder, InvalidateOwn, RepaintPending
+//                 SetClientSize, SetBorderStyle, SetColor, ShowOnScreen, Hide, Visible,
+//                 Activate, ApplyTabOrder, InvalidateOwn, RepaintPending
 //   Controls.h  TButton: TButton, SetCaption, Caption, Click
 //               TLabel::Paint, TBevel::Paint, TShape::Paint
 //               TEdit: TEdit, Text, SetText;  TMemo: TMemo, Text, SetText, AppendLine
 //   SpinEdit.h  TSpinEdit: TSpinEdit, Text, SetText (it calls StepBy and Leave as the rules say)
 //   Canvas.h    TCanvas::LineTo
-//   Timer.h     TTimer: TTimer, ~TTimer, SetInterval, SetEnabled
-//   Application.h  TApplication: TApplication, ~TApplication, SetDesktopEntry, Run, Terminate;
-//               DisplayAvailable
-//   Backend.h   the free functions there (system clock, beep, error box, decimal separator,
-//               program file, text extent, lower case, screen-reader notices)
-// and uses Placement.h to put a form where it was asked, once, at its first show.
+//   Timer.h     TTimer: TTimer, ~TTimer, StartSystemTimer, StopSystemTimer
+//   Application.h  TApplication: TApplication, ~TApplication, SetDesktopEntry; DisplayAvailable
+//   Backend.h   the free functions there (event loop, system clock, beep, error box, decimal
+//               separator, program file, text extent, lower case, screen-reader notices)
+// A form is put where it was asked once, at its first show, and the user's moves stand: where
+// the window manager frames windows after they are mapped (X11), by the rule of Placement.h;
+// Windows places the frame itself.
 // Portable: TComponent ownership, TControl bounds and font, TGraphicControl bounds and repaints,
 // tab order storage, TSpinEdit's value and step rules, TCanvas::MoveTo, the handler boundary
 // (TApplication::Guard/CallHandler/ShowException), activation bookkeeping, ProgramTitle,
-// ErrorBoxText, the clock's arithmetic, the typing rules (Typing.h) and the number text rules
-// (SpinText.h).
+// ErrorBoxText, the clock's arithmetic, the typing rules (Typing.h), the number text rules and
+// the step buttons' measures (SpinText.h), TForm::Show (first focus, tab order), the timer's
+// SetInterval/SetEnabled and TApplication::Run/Terminate.
 // -------------------------------------------------------------------------------------------------
 
 #include "Types.h"

@@ -10,25 +10,11 @@ void TPlacement::Want(TPoint outerPosition) {
 std::optional<TPoint> TPlacement::Reported(const TWindowGeometry& window) {
     if (settled_ || !wanted_ || !window.Framed())
         return std::nullopt;
-    const TPoint frame{window.Frame.Left, window.Frame.Top};
-    if (frame == *wanted_) {
-        settled_ = true;
-        return std::nullopt;
-    }
-    if (!movedFrom_) {
-        // The window manager put the frame elsewhere (the client area at the asked corner, or a
-        // place of its own when the position reached it too late): a move brings it there.
-        movedFrom_ = frame;
-        return wanted_;
-    }
-    // Moved, but not where asked: the user's move, or the window manager's answer. It stands.
-    if (frame != *movedFrom_)
-        settled_ = true;
-    return std::nullopt;
-}
-
-std::optional<TPoint> TPlacement::Unanswered() const {
-    if (settled_ || !movedFrom_)
+    settled_ = true;
+    // The window manager put the frame elsewhere (the client area at the asked corner, or a
+    // place of its own when the position reached it too late): one move brings it there, and
+    // whatever comes of that move stands.
+    if (TPoint{window.Frame.Left, window.Frame.Top} == *wanted_)
         return std::nullopt;
     return wanted_;
 }

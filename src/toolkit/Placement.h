@@ -7,12 +7,9 @@
 // client area at the asked corner, or a place of its own when the asked position reached it late.
 // The first report of the framed window (it comes before any move of the user's, who sees the
 // window only once it is framed) decides: a frame where asked stays, a frame elsewhere is moved
-// there. A move asked for while the window manager is still taking the window on can be lost, the
-// frame staying where it was: until the frame leaves that place the move stays due. Once the frame
-// is where asked, or somewhere else again (the user has moved it), nothing the window system
-// reports moves the window again: the user's moves stand, whenever they come, and so does a window
-// manager that keeps the frame elsewhere (tiling managers, screen edges) once the back end stops
-// waiting for it.
+// there once. From then on nothing the window system reports moves the window again: the user's
+// moves stand, whenever they come, and so does a window manager that keeps the frame elsewhere
+// (tiling managers, screen edges).
 
 #include "Types.h"
 
@@ -41,22 +38,16 @@ public:
     bool Settled() const { return settled_; }
 
     // Every report of the window's geometry; returns the frame position to move the window to,
-    // when the move is first due. An unframed window (no window manager yet, or none at all)
-    // decides nothing: it sits where it was put at the show.
+    // when one move is due. An unframed window (no window manager yet, or none at all) decides
+    // nothing: it sits where it was put at the show.
     std::optional<TPoint> Reported(const TWindowGeometry& window);
-    // The frame position to move the window to once more: the move was asked for and the frame
-    // has not left the place it had then. Asking again is harmless when the first move is only
-    // late; the back end asks from time to time until placement settles.
-    std::optional<TPoint> Unanswered() const;
 
-    // The back end stops waiting: the window manager never framed the window (for instance none
-    // runs) or never carried out the move. Placement ends here.
+    // The window manager never framed the window by the time it settled (for instance none runs):
+    // placement ends here.
     void Settle() { settled_ = true; }
 
 private:
     std::optional<TPoint> wanted_;
-    // Where the frame was when the move was asked for.
-    std::optional<TPoint> movedFrom_;
     bool settled_ = false;
 };
 

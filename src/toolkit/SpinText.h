@@ -17,6 +17,12 @@ std::int32_t BringIntoRange(std::int64_t value, std::int32_t minValue, std::int3
 // Plain decimal: "-" before a negative number, no "+", no leading zeros.
 std::string WholeNumberText(std::int32_t value);
 
+// The step buttons at the field's right edge, in layout pixels, and their repeat while one is held
+// down: a step at the press, another after the delay, then one each interval.
+inline constexpr int StepButtonWidth = 15;
+inline constexpr int StepRepeatDelayMs = 400;
+inline constexpr int StepRepeatIntervalMs = 100;
+
 // Backspace, Tab, Escape, Delete and the characters of Ctrl+letter: they edit or move, and
 // insert nothing printable. Enter ("\r") is one of them too; callers that refuse it say so.
 constexpr bool IsControlCharacter(char c) {

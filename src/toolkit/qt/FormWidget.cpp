@@ -36,10 +36,8 @@ FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, fl
         }
     });
     // The window manager frames a new window after it is mapped, and X tells the window of it
-    // by no event that reaches the widget: until the frame shows where it belongs, look for it
-    // every 20 ms, for two seconds at most (without a window manager there is none to wait for).
-    // A move that the window manager lost while taking the window on is asked for again every
-    // 100 ms.
+    // by no event that reaches the widget: until the frame shows, look for it every 20 ms, for
+    // two seconds at most (without a window manager there is none to wait for).
     framePoll_.setInterval(20);
     QObject::connect(&framePoll_, &QTimer::timeout, this, [this] {
         if (++framePolls_ >= 100) {
@@ -47,9 +45,6 @@ FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, fl
             framePoll_.stop();
         }
         FitToFrame();
-        if (framePolls_ % 5 == 0)
-            if (const auto to = placement_.Unanswered())
-                MoveFrameTo(*to);
     });
     // The system window exists from the form's creation on, before it is first shown.
     winId();

@@ -21,8 +21,7 @@ namespace tk {
 
 namespace {
 
-// A step button steps once when pressed, again 400 ms later and then every 100 ms until it is
-// released; it never takes the focus itself.
+// A step button steps as SpinText.h says while it is held down; it never takes the focus itself.
 class StepButton : public QToolButton {
 public:
     StepButton(QWidget* parent, Qt::ArrowType arrow) : QToolButton(parent) {
@@ -34,11 +33,11 @@ public:
         repeat_.setObjectName(QStringLiteral("repeat"));
         QObject::connect(this, &QToolButton::pressed, this, [this] {
             Step();
-            repeat_.start(400);
+            repeat_.start(StepRepeatDelayMs);
         });
         QObject::connect(this, &QToolButton::released, this, [this] { repeat_.stop(); });
         QObject::connect(&repeat_, &QTimer::timeout, this, [this] {
-            repeat_.setInterval(100);
+            repeat_.setInterval(StepRepeatIntervalMs);
             if (isDown())
                 Step();
             else
@@ -79,7 +78,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const int buttonWidth = 15;
+        const int buttonWidth = StepButtonWidth;
         const int inset = 2;
         edit_->setGeometry(0, 0, width(), height());
         edit_->setTextMargins(0, 0, buttonWidth, 0);

@@ -16,7 +16,6 @@ namespace tk::win32 {
 
 namespace {
 
-constexpr int StepWidth = 15; // layout pixels, as on the Qt back end
 constexpr wchar_t StepClass[] = L"KalvornStepButton";
 constexpr UINT_PTR RepeatTimer = 1;
 constexpr UINT_PTR SubclassId = 1;
@@ -29,8 +28,8 @@ bool Held(int key) {
 
 // ---- StepButton -------------------------------------------------------------------------------
 
-// Steps once when pressed, again after RepeatDelayMs and then every RepeatIntervalMs while the
-// mouse holds it down over it. It never takes the focus: the press puts the focus into the
+// Steps once when pressed, again after StepRepeatDelayMs and then every StepRepeatIntervalMs while
+// the mouse holds it down over it. It never takes the focus: the press puts the focus into the
 // field, which leaves the control that had it.
 class NumberField::StepButton {
 public:
@@ -112,7 +111,7 @@ private:
         pressed_ = true;
         inside_ = true;
         InvalidateRect(window_, nullptr, FALSE);
-        SetTimer(window_, RepeatTimer, RepeatDelayMs, nullptr);
+        SetTimer(window_, RepeatTimer, static_cast<UINT>(StepRepeatDelayMs), nullptr);
         field_.PressStep(direction_);
     }
 
@@ -139,7 +138,7 @@ private:
     }
 
     void OnRepeat() {
-        SetTimer(window_, RepeatTimer, RepeatIntervalMs, nullptr);
+        SetTimer(window_, RepeatTimer, static_cast<UINT>(StepRepeatIntervalMs), nullptr);
         if (pressed_ && inside_)
             field_.host_.StepBy(direction_);
     }
@@ -192,7 +191,7 @@ void NumberField::PlaceButtons() {
     // The EDIT, and the step buttons beside it at the right end of the field's bounds, one
     // above the other. (Inside the EDIT they would be painted over: an EDIT draws through its
     // parent's clipping, not its own.)
-    const int stepLeft = layout_.right - StepWidth;
+    const int stepLeft = layout_.right - StepButtonWidth;
     const int middle = layout_.top + (layout_.bottom - layout_.top) / 2;
     form_.MoveChild(edit_, RECT{layout_.left, layout_.top, stepLeft, layout_.bottom});
     form_.MoveChild(up_->Window(), RECT{stepLeft, layout_.top, layout_.right, middle});

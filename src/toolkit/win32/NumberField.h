@@ -44,10 +44,6 @@ public:
     std::string Text() const;
     void SetText(const std::string& text);
 
-    // Step buttons repeat after this delay, then at this interval, while held down.
-    static constexpr UINT RepeatDelayMs = 400;
-    static constexpr UINT RepeatIntervalMs = 100;
-
 private:
     static LRESULT CALLBACK EditProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam,
                                           UINT_PTR id, DWORD_PTR self);
