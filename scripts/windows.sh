@@ -69,9 +69,18 @@ for font in "Arial=Liberation Sans" "Courier New=Liberation Mono"; do
 done
 step_done "Wine prefix"
 
+# Both programs, whatever an earlier configuration of the folder left in its cache.
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON -DKALVORN_BUILD_GUI=ON \
+    -DKALVORN_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
+programs=("$build/Kalvorn.exe" "$build/tools/kalvorn-key/kalvorn-key.exe")
+for program in "${programs[@]}"; do
+    if [ ! -f "$program" ]; then
+        echo "The cross build made no $program" >&2
+        exit 1
+    fi
+done
 step_done "cross build"
 
 (cd "$build" && ctest --output-on-failure -j 2)
@@ -82,6 +91,7 @@ if [ -f build/test/CMakeCache.txt ]; then
     host=build/test
 else
     host=build/windows-host
+    require_packages build-essential
     cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON \
         -DKALVORN_BUILD_GUI=OFF -DKALVORN_BUILD_TESTS=OFF >/dev/null
 fi
@@ -93,8 +103,6 @@ step_done "kalvorn-key.exe against kalvorn-key"
 # Only Windows' own DLLs: the C++ runtime, libgcc and winpthread are linked in.
 system_dlls=" kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll comctl32.dll comdlg32.dll
     shell32.dll ole32.dll oleaut32.dll uxtheme.dll shcore.dll dwmapi.dll imm32.dll winmm.dll "
-programs=("$build/tools/kalvorn-key/kalvorn-key.exe")
-[ -f "$build/Kalvorn.exe" ] && programs+=("$build/Kalvorn.exe")
 for program in "${programs[@]}"; do
     dlls=$("$mingw-objdump" -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]')
     for dll in $dlls; do
@@ -108,10 +116,8 @@ done
 step_done "DLL imports"
 
 # On the same display, window manager and prefix; it leaves its captures in $build/e2e/.
-if [ -f "$build/Kalvorn.exe" ]; then
-    bash scripts/windows-e2e.sh "$build/Kalvorn.exe"
-    step_done "Kalvorn.exe end to end"
-fi
+bash scripts/windows-e2e.sh "$build/Kalvorn.exe"
+step_done "Kalvorn.exe end to end"
 
 # The zip: the programs without their debugging information, the licence and the how-to, the texts
 # with Windows line ends.
@@ -123,10 +129,7 @@ for program in "${programs[@]}"; do
     "$mingw-strip" -o "$stage/$(basename "$program")" "$program"
 done
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-# The how-to's lines about Kalvorn.exe (marked @GUI@) only where the zip holds it.
-gui_lines='/^@GUI@/d'
-[ -f "$stage/Kalvorn.exe" ] && gui_lines='s/^@GUI@//'
-sed "$gui_lines; s/@VERSION@/$version/; s/\$/\r/" docs/windows/README.txt.in >"$stage/README.txt"
+sed "s/@VERSION@/$version/; s/\$/\r/" docs/windows/README.txt.in >"$stage/README.txt"
 (cd "$build" && zip -q -r -X "$zip_name.zip" "$zip_name")
 rm -rf "$stage"
 unzip -l "$build/$zip_name.zip"
