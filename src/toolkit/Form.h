@@ -35,12 +35,15 @@
 // A form is put where it was asked once, at its first show, and the user's moves stand: where
 // the window manager frames windows after they are mapped (X11), by the rule of Placement.h;
 // Windows places the frame itself.
+// A form's first activation handler waits until its new window has painted and settled, by the
+// rule of FirstActivation.h: the back end feeds it the window's activations, paints, moves,
+// resizes and exposures, and runs the quiet-period timer it asks for.
 // Portable: TComponent ownership, TControl bounds and font, TGraphicControl bounds and repaints,
 // tab order storage, TSpinEdit's value and step rules, TCanvas::MoveTo, the handler boundary
-// (TApplication::Guard/CallHandler/ShowException), activation bookkeeping, ProgramTitle,
-// ErrorBoxText, the clock's arithmetic, the typing rules (Typing.h), the number text rules and
-// the step buttons' measures (SpinText.h), TForm::Show (first focus, tab order), the timer's
-// SetInterval/SetEnabled and TApplication::Run/Terminate.
+// (TApplication::Guard/CallHandler/ShowException), activation bookkeeping, the first activation's
+// wait (FirstActivation.h), ProgramTitle, ErrorBoxText, the clock's arithmetic, the typing rules
+// (Typing.h), the number text rules and the step buttons' measures (SpinText.h), TForm::Show (first
+// focus, tab order), the timer's SetInterval/SetEnabled and TApplication::Run/Terminate.
 // -------------------------------------------------------------------------------------------------
 
 #include "Types.h"

@@ -27,14 +27,9 @@ FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, fl
     // each exposure repaints it without the strokes. The first activation waits until the
     // burst is over, so that what its handler draws stays on screen.
     settling_.setSingleShot(true);
-    settling_.setInterval(50);
-    QObject::connect(&settling_, &QTimer::timeout, this, [this] {
-        settled_ = true;
-        if (activationPending_) {
-            activationPending_ = false;
-            RunOnActivate();
-        }
-    });
+    settling_.setInterval(TFirstActivation::QuietPeriod);
+    QObject::connect(&settling_, &QTimer::timeout, this,
+                     [this] { Follow(firstActivation_.QuietPeriodOver()); });
     // The window manager frames a new window after it is mapped, and X tells the window of it
     // by no event that reaches the widget: until the frame shows, look for it every 20 ms, for
     // two seconds at most (without a window manager there is none to wait for).
@@ -169,27 +164,30 @@ void FormWidget::MoveFrameTo(TPoint position) {
     }
 }
 
-void FormWidget::RunOnActivate() {
-    if (Application != nullptr)
-        Application->CallHandler(form_->OnActivate, form_);
+void FormWidget::Follow(TFirstActivation::Step step) {
+    switch (step) {
+    case TFirstActivation::Step::Nothing:
+        break;
+    case TFirstActivation::Step::StartQuietPeriod:
+        settling_.start(); // a running single-shot timer starts over
+        break;
+    case TFirstActivation::Step::RunHandler:
+        if (Application != nullptr)
+            Application->CallHandler(form_->OnActivate, form_);
+        break;
+    }
 }
 
 bool FormWidget::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        if (Application != nullptr && Application->FormActivated(form_)) {
-            if (settled_) {
-                RunOnActivate();
-            } else {
-                activationPending_ = true;
-                RestartSettling();
-            }
-        }
+        if (Application != nullptr && Application->FormActivated(form_))
+            Follow(firstActivation_.Activated());
         break;
     case QEvent::Move:
     case QEvent::Resize:
         FitToFrame();
-        RestartSettling();
+        Follow(firstActivation_.Moved());
         break;
     case QEvent::WinIdChange:
         // A window shown again may get a new system window; keep watching its exposures.
@@ -213,7 +211,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
         QT_WARNING_POP
         InvalidateOwn(exposed.isEmpty() ? QRegion(rect()) : exposed);
         FitToFrame();
-        RestartSettling();
+        Follow(firstActivation_.Moved());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -232,13 +230,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     if (!strokes_.isNull())
         painter.drawImage(QPoint(0, 0), strokes_);
     painter.end();
-    painted_ = true;
-    RestartSettling();
-}
-
-void FormWidget::RestartSettling() {
-    if (!settled_ && activationPending_ && painted_)
-        settling_.start();
+    Follow(firstActivation_.Painted());
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {

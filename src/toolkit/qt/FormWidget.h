@@ -1,6 +1,7 @@
 #pragma once
 // The Qt window behind a TForm; toolkit-internal.
 
+#include "toolkit/FirstActivation.h"
 #include "toolkit/Placement.h"
 
 #include <QImage>
@@ -42,17 +43,14 @@ protected:
 private:
     void FitToFrame();
     void MoveFrameTo(TPoint position);
-    void RunOnActivate();
-    void RestartSettling();
+    void Follow(TFirstActivation::Step step);
 
     TForm* form_;
     QImage strokes_;
     QRegion pendingOwn_;
     TPlacement placement_;
     QSize desiredOuterSize_;
-    bool painted_ = false;
-    bool activationPending_ = false;
-    bool settled_ = false;
+    TFirstActivation firstActivation_;
     QTimer settling_;
     QTimer framePoll_;
     int framePolls_ = 0;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr wchar_t ClassName[] = L"KalvornForm";
 constexpr UINT_PTR SettlingTimer = 1;
-constexpr UINT SettlingMs = 50;
 
 std::set<HWND>& Forms() {
     static std::set<HWND> forms;
@@ -259,12 +258,7 @@ void FormWindow::OnActivate(UINT state, bool minimized) {
         OnSetFocus();
     if (minimized || !host_.Activated())
         return;
-    if (settled_) {
-        host_.RunActivation();
-    } else {
-        activationPending_ = true;
-        RestartSettling();
-    }
+    Follow(firstActivation_.Activated());
 }
 
 void FormWindow::OnSetFocus() {
@@ -272,24 +266,30 @@ void FormWindow::OnSetFocus() {
         SetFocus(lastFocus_);
 }
 
-void FormWindow::RestartSettling() {
-    if (!settled_ && activationPending_ && painted_)
-        SetTimer(window_.Get(), SettlingTimer, SettlingMs, nullptr);
+void FormWindow::Follow(TFirstActivation::Step step) {
+    switch (step) {
+    case TFirstActivation::Step::Nothing:
+        break;
+    case TFirstActivation::Step::StartQuietPeriod:
+        // Setting a running timer again starts its period over.
+        SetTimer(window_.Get(), SettlingTimer,
+                 static_cast<UINT>(TFirstActivation::QuietPeriod.count()), nullptr);
+        break;
+    case TFirstActivation::Step::RunHandler:
+        host_.RunActivation();
+        break;
+    }
 }
 
 void FormWindow::OnTimer(UINT_PTR id) {
     if (id != SettlingTimer)
         return;
-    KillTimer(window_.Get(), SettlingTimer);
-    settled_ = true;
-    if (activationPending_) {
-        activationPending_ = false;
-        host_.RunActivation();
-    }
+    KillTimer(window_.Get(), SettlingTimer); // it would go on ticking
+    Follow(firstActivation_.QuietPeriodOver());
 }
 
 void FormWindow::OnMovedOrSized() {
-    RestartSettling();
+    Follow(firstActivation_.Moved());
 }
 
 void FormWindow::OnClose() {
@@ -324,8 +324,7 @@ void FormWindow::OnPaint() {
         FillArea(dc.Get(), dc.Area(), background_);
         host_.PaintGraphics(dc.Get(), dc.Area());
     }
-    painted_ = true;
-    RestartSettling();
+    Follow(firstActivation_.Painted());
 }
 
 void FormWindow::Invalidate(const RECT& layout) {

@@ -9,6 +9,7 @@
 
 #include "Handles.h"
 
+#include "toolkit/FirstActivation.h"
 #include "toolkit/Types.h"
 
 #include <functional>
@@ -106,7 +107,7 @@ private:
     void OnMovedOrSized();
 
     void ApplyFrame(bool keepClientSize);
-    void RestartSettling();
+    void Follow(TFirstActivation::Step step);
 
     FormHost& host_;
     UniqueWindow window_;
@@ -121,9 +122,7 @@ private:
     HWND lastFocus_ = nullptr;
     // Start-up: the first activation waits until the window has painted and been quiet for a
     // moment, so that what its handler draws is not painted over by the window's first paints.
-    bool painted_ = false;
-    bool settled_ = false;
-    bool activationPending_ = false;
+    TFirstActivation firstActivation_;
     WORD nextId_ = 100;
     std::map<HWND, std::function<void(WORD)>> commands_;
 };
