@@ -5,6 +5,8 @@
 #include "toolkit/win32/NativeControls.h"
 #include "toolkit/win32/System.h"
 
+#include "KeyPress.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -163,6 +165,27 @@ TEST_F(NativeFormWindow, EnterPressesTheFocusedButtonOnly) {
     EXPECT_EQ(clicks, 1);
     SendMessageW(form.Handle(), WM_COMMAND, IDCANCEL, 0); // Escape does nothing
     EXPECT_EQ(clicks, 1);
+    form.Hide();
+}
+
+TEST_F(NativeFormWindow, EscapeNeitherClosesNorPresses) {
+    int clicks = 0;
+    HWND button = CreateButton(form, "OK", RECT{176, 200, 251, 225}, [&clicks] { ++clicks; });
+    HWND edit = CreateEdit(form, RECT{184, 16, 225, 37});
+    SetWindowTextW(edit, L"3.46");
+    form.Show();
+    ASSERT_EQ(GetActiveWindow(), form.Handle());
+    for (HWND focus : {edit, button}) {
+        SetFocus(focus);
+        tk::win32::testing::PressKey(VK_ESCAPE);
+        EXPECT_EQ(GetFocus(), focus);
+    }
+    EXPECT_EQ(host.closes, 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(form.Visible());
+    wchar_t text[8] = {};
+    GetWindowTextW(edit, text, 8);
+    EXPECT_STREQ(text, L"3.46");
     form.Hide();
 }
 

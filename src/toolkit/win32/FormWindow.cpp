@@ -389,6 +389,8 @@ void FormWindow::OnCommand(WORD id, WORD code, HWND control) {
             SendMessageW(focus, BM_CLICK, 0, 0);
         return;
     }
+    if (control == nullptr && id == IDCANCEL)
+        return; // Escape, from the dialog manager: the windows have no cancel button
     const auto found = commands_.find(control);
     if (found != commands_.end() && found->second)
         found->second(code);
