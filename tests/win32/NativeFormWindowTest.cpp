@@ -189,4 +189,59 @@ TEST_F(NativeFormWindow, EscapeNeitherClosesNorPresses) {
     form.Hide();
 }
 
+// What the windows were like while the error box was open; the box is closed at once.
+struct BoxWatch {
+    HWND box = nullptr;
+    HWND owner = nullptr;
+    std::vector<bool> enabled;
+    std::vector<HWND> windows;
+};
+BoxWatch* watch = nullptr;
+
+void CALLBACK LookAtTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = GetActiveWindow();
+    wchar_t name[16] = {};
+    GetClassNameW(box, name, 16);
+    if (std::wstring(name) != L"#32770")
+        return; // not up yet
+    KillTimer(nullptr, timer);
+    watch->box = box;
+    watch->owner = GetWindow(box, GW_OWNER);
+    for (HWND window : watch->windows)
+        watch->enabled.push_back(IsWindowEnabled(window) != FALSE);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST(NativeErrorBox, EveryWindowOfTheProgramWaitsForIt) {
+    RecordingForm benchHost;
+    RecordingForm dialogHost;
+    RecordingForm hiddenHost;
+    RecordingForm disabledHost;
+    FormWindow bench(benchHost, FrameStyle::Single);
+    FormWindow dialog(dialogHost, FrameStyle::Dialog);
+    FormWindow hidden(hiddenHost, FrameStyle::Dialog);
+    FormWindow disabled(disabledHost, FrameStyle::Dialog);
+    bench.Show();
+    dialog.Show();
+    EnableWindow(disabled.Handle(), FALSE);
+    ASSERT_EQ(GetActiveWindow(), dialog.Handle());
+
+    BoxWatch seen;
+    seen.windows = {bench.Handle(), dialog.Handle(), hidden.Handle(), disabled.Handle()};
+    watch = &seen;
+    ASSERT_NE(SetTimer(nullptr, 0, 10, &LookAtTheBox), 0u);
+    ShowErrorBox(GetActiveWindow(), "Kalvorn", "Floating point division by zero.");
+    watch = nullptr;
+
+    ASSERT_NE(seen.box, nullptr);
+    EXPECT_EQ(seen.owner, dialog.Handle());
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(IsWindowEnabled(bench.Handle()));
+    EXPECT_TRUE(IsWindowEnabled(dialog.Handle()));
+    EXPECT_TRUE(IsWindowEnabled(hidden.Handle()));
+    EXPECT_FALSE(IsWindowEnabled(disabled.Handle()));
+    dialog.Hide();
+    bench.Hide();
+}
+
 } // namespace

@@ -59,7 +59,7 @@ void SystemBeep() {
 }
 
 void ShowErrorBox(const std::string& caption, const std::string& message) {
-    // Modal to the program's active window, which stays disabled while the box is open.
+    // Over the program's active window; all of the program's windows wait for it.
     win32::ShowErrorBox(GetActiveWindow(), caption, message);
 }
 
