@@ -2,6 +2,7 @@
 // sends: what reaches the form's host, and that nothing thrown gets back into the system.
 
 #include "toolkit/win32/FormWindow.h"
+#include "toolkit/win32/Gdi.h"
 #include "toolkit/win32/NativeControls.h"
 #include "toolkit/win32/System.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -187,6 +189,95 @@ TEST_F(NativeFormWindow, EscapeNeitherClosesNorPresses) {
     GetWindowTextW(edit, text, 8);
     EXPECT_STREQ(text, L"3.46");
     form.Hide();
+}
+
+struct PlacementCase {
+    const char* name;
+    RECT frame;
+    RECT kept;
+};
+
+void PrintTo(const PlacementCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class KeptInsideTheWorkArea : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(KeptInsideTheWorkArea, MovesTheFrameOnlyAsFarAsItMust) {
+    const RECT workArea{0, 0, 1280, 770}; // a screen of 1280 x 800 above a task bar
+    const RECT kept = KeptInside(GetParam().frame, workArea);
+    EXPECT_EQ(kept.left, GetParam().kept.left);
+    EXPECT_EQ(kept.top, GetParam().kept.top);
+    EXPECT_EQ(kept.right, GetParam().kept.right);
+    EXPECT_EQ(kept.bottom, GetParam().kept.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeptInsideTheWorkArea,
+    ::testing::Values(
+        PlacementCase{"BenchAt96Dpi", {208, 120, 478, 720}, {208, 120, 478, 720}},
+        PlacementCase{"DialogAt96Dpi", {896, 73, 1177, 331}, {896, 73, 1177, 331}},
+        PlacementCase{
+            "DialogAt144DpiBeyondTheRightEdge", {1344, 110, 1765, 497}, {859, 110, 1280, 497}},
+        PlacementCase{"BenchAt144DpiBeyondTheBottom", {312, 180, 717, 1080}, {312, 0, 717, 900}},
+        PlacementCase{"TouchingTheEdges", {0, 0, 1280, 770}, {0, 0, 1280, 770}},
+        PlacementCase{"BeyondTheLeftAndTopEdges", {-30, -5, 70, 95}, {0, 0, 100, 100}},
+        PlacementCase{
+            "WiderThanTheAreaKeepsItsLeftEdgeIn", {100, 10, 1500, 110}, {0, 10, 1400, 110}}),
+    [](const ::testing::TestParamInfo<PlacementCase>& row) { return std::string(row.param.name); });
+
+TEST_F(NativeFormWindow, TheFirstShowKeepsTheWindowOnItsMonitor) {
+    if (form.Dpi() != 96)
+        GTEST_SKIP() << "the display is not at 96 dpi";
+    RECT frame{0, 0, 270, 600};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT& work = monitor.rcWork;
+    form.SetPosition(work.right - 100, work.bottom - 200);
+    form.SetOuterSize(270, 600);
+    form.Show();
+    GetWindowRect(form.Handle(), &frame);
+    EXPECT_EQ(frame.right, work.right);
+    EXPECT_EQ(frame.bottom, work.bottom);
+    EXPECT_EQ(frame.right - frame.left, 270);
+    EXPECT_EQ(frame.bottom - frame.top, 600);
+    form.Hide();
+}
+
+TEST_F(NativeFormWindow, AWindowThatFitsIsShownWhereTheLayoutPutsIt) {
+    if (form.Dpi() != 96)
+        GTEST_SKIP() << "the display is not at 96 dpi";
+    form.SetPosition(896, 73);
+    form.SetClientSize(275, 228);
+    form.Show();
+    RECT frame{};
+    GetWindowRect(form.Handle(), &frame);
+    EXPECT_EQ(frame.left, 896);
+    EXPECT_EQ(frame.top, 73);
+    form.Hide();
+}
+
+// The layout's extent of a text measured at a dpi, scaled back by the form from wherever the
+// label stands, holds the whole measured text.
+TEST(LayoutExtent, ScaledFromAnyPositionItHoldsTheMeasuredText) {
+    for (const UINT dpi : {96u, 120u, 144u, 168u, 192u, 240u, 288u}) {
+        for (LONG measured = 0; measured <= 400; ++measured) {
+            const SIZE layout = LayoutExtent(SIZE{measured, measured}, dpi);
+            if (dpi == 96) {
+                ASSERT_EQ(layout.cx, measured);
+                ASSERT_EQ(layout.cy, measured);
+            }
+            for (int left = 0; left <= 200; ++left) {
+                const int scaled = MulDiv(left + layout.cx, static_cast<int>(dpi), 96) -
+                                   MulDiv(left, static_cast<int>(dpi), 96);
+                ASSERT_GE(scaled, measured) << "dpi " << dpi << ", left " << left;
+            }
+            // Not more than a pixel of room beyond that.
+            ASSERT_LE(MulDiv(layout.cx - 1, static_cast<int>(dpi), 96), measured + 2)
+                << "dpi " << dpi;
+        }
+    }
 }
 
 // What the windows were like while the error box was open; the box is closed at once.

@@ -79,10 +79,15 @@ std::string LowerCase(std::string_view text) {
 }
 
 TSize TextExtent(const TFont& font, const std::string& text) {
-    // Measured at 96 dpi, in layout pixels; the form scales what it paints.
+    // A label's bounds are in layout pixels, scaled by the form, and its caption is painted in
+    // the font at the screen's dpi, which at a high dpi is wider than the 96-dpi text scaled up:
+    // measured at that dpi, the bounds hold the whole caption. (A window on a monitor of a
+    // higher dpi than the system's can still cut its end off.)
+    const UINT dpi = GetDpiForSystem();
     const win32::WindowDC screen(nullptr);
-    const win32::UniqueFont measured = win32::CreateLayoutFont(font, 96);
-    const SIZE size = win32::TextExtent(screen.Get(), measured.Get(), win32::Wide(text));
+    const win32::UniqueFont measured = win32::CreateLayoutFont(font, dpi);
+    const SIZE size = win32::LayoutExtent(
+        win32::TextExtent(screen.Get(), measured.Get(), win32::Wide(text)), dpi);
     return {size.cx, size.cy};
 }
 

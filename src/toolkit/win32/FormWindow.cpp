@@ -51,6 +51,21 @@ DWORD ExStyleOf(FrameStyle style) {
 
 } // namespace
 
+RECT KeptInside(const RECT& frame, const RECT& workArea) {
+    const auto shift = [](LONG low, LONG high, LONG areaLow, LONG areaHigh) {
+        LONG by = 0;
+        if (high > areaHigh)
+            by = areaHigh - high;
+        if (low + by < areaLow)
+            by = areaLow - low;
+        return by;
+    };
+    RECT kept = frame;
+    OffsetRect(&kept, shift(frame.left, frame.right, workArea.left, workArea.right),
+               shift(frame.top, frame.bottom, workArea.top, workArea.bottom));
+    return kept;
+}
+
 FormWindow::FormWindow(FormHost& host, FrameStyle style) : host_(host), style_(style) {
     RegisterFormClass(&FormWindow::Procedure);
     // Created hidden, so that controls can be placed on it before it first appears.
@@ -187,6 +202,20 @@ void FormWindow::ApplyFrame(bool keepClientSize) {
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | keepPlace);
 }
 
+void FormWindow::KeepOnItsMonitor() {
+    HWND window = window_.Get();
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor) == FALSE)
+        return;
+    const RECT kept = KeptInside(frame, monitor.rcWork);
+    if (kept.left != frame.left || kept.top != frame.top)
+        SetWindowPos(window, nullptr, kept.left, kept.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int FormWindow::ClientWidth() const {
     RECT client{};
     GetClientRect(window_.Get(), &client);
@@ -223,6 +252,7 @@ void FormWindow::Show(HWND first) {
         shownBefore_ = true;
         if (first != nullptr)
             lastFocus_ = first;
+        KeepOnItsMonitor();
     }
     if (IsIconic(window))
         ShowWindow(window, SW_RESTORE);
