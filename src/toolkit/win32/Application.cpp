@@ -91,7 +91,8 @@ TSize TextExtent(const TFont& font, const std::string& text) {
     return {size.cx, size.cy};
 }
 
-// Screen readers take a label's name from its text through the system; nothing to announce.
+// Labels are painted by their form, not windows of their own: Windows' accessibility does not
+// see them, and there is nothing to tell it.
 void AccessibleNameChanged(TGraphicControl*) {}
 void ReleaseAccessible(TGraphicControl*) {}
 

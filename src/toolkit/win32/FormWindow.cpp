@@ -27,7 +27,11 @@ ATOM RegisterFormClass(WNDPROC procedure) {
         windowClass.lpfnWndProc = procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        // The program's icon (Kalvorn.rc), in the sizes of the title bar and of Alt+Tab.
         windowClass.hIcon = LoadIconW(windowClass.hInstance, L"KALVORN");
+        windowClass.hIconSm = static_cast<HICON>(
+            LoadImageW(windowClass.hInstance, L"KALVORN", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                       GetSystemMetrics(SM_CYSMICON), 0));
         windowClass.lpszClassName = ClassName;
         // No background brush: WM_PAINT paints every pixel, so nothing flickers in between.
         return RegisterClassExW(&windowClass);
