@@ -2,11 +2,15 @@
 // sends: what reaches the form's host, and that nothing thrown gets back into the system.
 
 #include "toolkit/win32/FormWindow.h"
+#include "toolkit/win32/Gdi.h"
 #include "toolkit/win32/NativeControls.h"
 #include "toolkit/win32/System.h"
 
+#include "KeyPress.h"
+
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -164,6 +168,171 @@ TEST_F(NativeFormWindow, EnterPressesTheFocusedButtonOnly) {
     SendMessageW(form.Handle(), WM_COMMAND, IDCANCEL, 0); // Escape does nothing
     EXPECT_EQ(clicks, 1);
     form.Hide();
+}
+
+TEST_F(NativeFormWindow, EscapeNeitherClosesNorPresses) {
+    int clicks = 0;
+    HWND button = CreateButton(form, "OK", RECT{176, 200, 251, 225}, [&clicks] { ++clicks; });
+    HWND edit = CreateEdit(form, RECT{184, 16, 225, 37});
+    SetWindowTextW(edit, L"3.46");
+    form.Show();
+    ASSERT_EQ(GetActiveWindow(), form.Handle());
+    for (HWND focus : {edit, button}) {
+        SetFocus(focus);
+        tk::win32::testing::PressKey(VK_ESCAPE);
+        EXPECT_EQ(GetFocus(), focus);
+    }
+    EXPECT_EQ(host.closes, 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(form.Visible());
+    wchar_t text[8] = {};
+    GetWindowTextW(edit, text, 8);
+    EXPECT_STREQ(text, L"3.46");
+    form.Hide();
+}
+
+struct PlacementCase {
+    const char* name;
+    RECT frame;
+    RECT kept;
+};
+
+void PrintTo(const PlacementCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class KeptInsideTheWorkArea : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(KeptInsideTheWorkArea, MovesTheFrameOnlyAsFarAsItMust) {
+    const RECT workArea{0, 0, 1280, 770}; // a screen of 1280 x 800 above a task bar
+    const RECT kept = KeptInside(GetParam().frame, workArea);
+    EXPECT_EQ(kept.left, GetParam().kept.left);
+    EXPECT_EQ(kept.top, GetParam().kept.top);
+    EXPECT_EQ(kept.right, GetParam().kept.right);
+    EXPECT_EQ(kept.bottom, GetParam().kept.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeptInsideTheWorkArea,
+    ::testing::Values(
+        PlacementCase{"BenchAt96Dpi", {208, 120, 478, 720}, {208, 120, 478, 720}},
+        PlacementCase{"DialogAt96Dpi", {896, 73, 1177, 331}, {896, 73, 1177, 331}},
+        PlacementCase{
+            "DialogAt144DpiBeyondTheRightEdge", {1344, 110, 1765, 497}, {859, 110, 1280, 497}},
+        PlacementCase{"BenchAt144DpiBeyondTheBottom", {312, 180, 717, 1080}, {312, 0, 717, 900}},
+        PlacementCase{"TouchingTheEdges", {0, 0, 1280, 770}, {0, 0, 1280, 770}},
+        PlacementCase{"BeyondTheLeftAndTopEdges", {-30, -5, 70, 95}, {0, 0, 100, 100}},
+        PlacementCase{
+            "WiderThanTheAreaKeepsItsLeftEdgeIn", {100, 10, 1500, 110}, {0, 10, 1400, 110}}),
+    [](const ::testing::TestParamInfo<PlacementCase>& row) { return std::string(row.param.name); });
+
+TEST_F(NativeFormWindow, TheFirstShowKeepsTheWindowOnItsMonitor) {
+    if (form.Dpi() != 96)
+        GTEST_SKIP() << "the display is not at 96 dpi";
+    RECT frame{0, 0, 270, 600};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTOPRIMARY), &monitor));
+    const RECT& work = monitor.rcWork;
+    form.SetPosition(work.right - 100, work.bottom - 200);
+    form.SetOuterSize(270, 600);
+    form.Show();
+    GetWindowRect(form.Handle(), &frame);
+    EXPECT_EQ(frame.right, work.right);
+    EXPECT_EQ(frame.bottom, work.bottom);
+    EXPECT_EQ(frame.right - frame.left, 270);
+    EXPECT_EQ(frame.bottom - frame.top, 600);
+    form.Hide();
+}
+
+TEST_F(NativeFormWindow, AWindowThatFitsIsShownWhereTheLayoutPutsIt) {
+    if (form.Dpi() != 96)
+        GTEST_SKIP() << "the display is not at 96 dpi";
+    form.SetPosition(896, 73);
+    form.SetClientSize(275, 228);
+    form.Show();
+    RECT frame{};
+    GetWindowRect(form.Handle(), &frame);
+    EXPECT_EQ(frame.left, 896);
+    EXPECT_EQ(frame.top, 73);
+    form.Hide();
+}
+
+// The layout's extent of a text measured at a dpi, scaled back by the form from wherever the
+// label stands, holds the whole measured text.
+TEST(LayoutExtent, ScaledFromAnyPositionItHoldsTheMeasuredText) {
+    for (const UINT dpi : {96u, 120u, 144u, 168u, 192u, 240u, 288u}) {
+        for (LONG measured = 0; measured <= 400; ++measured) {
+            const SIZE layout = LayoutExtent(SIZE{measured, measured}, dpi);
+            if (dpi == 96) {
+                ASSERT_EQ(layout.cx, measured);
+                ASSERT_EQ(layout.cy, measured);
+            }
+            for (int left = 0; left <= 200; ++left) {
+                const int scaled = MulDiv(left + layout.cx, static_cast<int>(dpi), 96) -
+                                   MulDiv(left, static_cast<int>(dpi), 96);
+                ASSERT_GE(scaled, measured) << "dpi " << dpi << ", left " << left;
+            }
+            // Not more than a pixel of room beyond that.
+            ASSERT_LE(MulDiv(layout.cx - 1, static_cast<int>(dpi), 96), measured + 2)
+                << "dpi " << dpi;
+        }
+    }
+}
+
+// What the windows were like while the error box was open; the box is closed at once.
+struct BoxWatch {
+    HWND box = nullptr;
+    HWND owner = nullptr;
+    std::vector<bool> enabled;
+    std::vector<HWND> windows;
+};
+BoxWatch* watch = nullptr;
+
+void CALLBACK LookAtTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = GetActiveWindow();
+    wchar_t name[16] = {};
+    GetClassNameW(box, name, 16);
+    if (std::wstring(name) != L"#32770")
+        return; // not up yet
+    KillTimer(nullptr, timer);
+    watch->box = box;
+    watch->owner = GetWindow(box, GW_OWNER);
+    for (HWND window : watch->windows)
+        watch->enabled.push_back(IsWindowEnabled(window) != FALSE);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST(NativeErrorBox, EveryWindowOfTheProgramWaitsForIt) {
+    RecordingForm benchHost;
+    RecordingForm dialogHost;
+    RecordingForm hiddenHost;
+    RecordingForm disabledHost;
+    FormWindow bench(benchHost, FrameStyle::Single);
+    FormWindow dialog(dialogHost, FrameStyle::Dialog);
+    FormWindow hidden(hiddenHost, FrameStyle::Dialog);
+    FormWindow disabled(disabledHost, FrameStyle::Dialog);
+    bench.Show();
+    dialog.Show();
+    EnableWindow(disabled.Handle(), FALSE);
+    ASSERT_EQ(GetActiveWindow(), dialog.Handle());
+
+    BoxWatch seen;
+    seen.windows = {bench.Handle(), dialog.Handle(), hidden.Handle(), disabled.Handle()};
+    watch = &seen;
+    ASSERT_NE(SetTimer(nullptr, 0, 10, &LookAtTheBox), 0u);
+    ShowErrorBox(GetActiveWindow(), "Kalvorn", "Floating point division by zero.");
+    watch = nullptr;
+
+    ASSERT_NE(seen.box, nullptr);
+    EXPECT_EQ(seen.owner, dialog.Handle());
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(IsWindowEnabled(bench.Handle()));
+    EXPECT_TRUE(IsWindowEnabled(dialog.Handle()));
+    EXPECT_TRUE(IsWindowEnabled(hidden.Handle()));
+    EXPECT_FALSE(IsWindowEnabled(disabled.Handle()));
+    dialog.Hide();
+    bench.Hide();
 }
 
 } // namespace

@@ -7,10 +7,14 @@
 #include "toolkit/win32/NumberField.h"
 #include "toolkit/win32/WideText.h"
 
+#include "KeyPress.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -181,16 +185,106 @@ TEST_F(NativeNumberField, OnlyAMoveToAControlOfTheSameWindowLeaves) {
     EXPECT_EQ(host.leaves, 1);
 }
 
-TEST(NativeMemo, AppendsLinesAndLeavesTabToTheDialogManager) {
+TEST(NativeMemo, AppendsLines) {
     QuietForm host;
     FormWindow form(host, FrameStyle::Single);
     HWND memo = CreateMemo(form, RECT{8, 136, 105, 233});
     AppendMemoLine(memo, "2.77 mm");
     AppendMemoLine(memo, "3.01 mm");
     EXPECT_EQ(MemoText(memo), "2.77 mm\n3.01 mm");
-    MSG tab{memo, WM_KEYDOWN, VK_TAB, 1, 0, {}};
-    const auto code = SendMessageW(memo, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab));
-    EXPECT_EQ(code & DLGC_WANTTAB, 0);
+}
+
+// The log between two buttons in the tab order, as on the bench, driven with keys through the
+// program's message loop.
+class NativeMemoKeys : public ::testing::Test {
+protected:
+    class ClosingForm : public QuietForm {
+    public:
+        void CloseRequested() override { ++closes; }
+        int closes = 0;
+    };
+
+    void SetUp() override {
+        before = CreateButton(form, "&Start", RECT{8, 40, 83, 65}, {});
+        memo = CreateMemo(form, RECT{8, 136, 105, 233});
+        after = CreateButton(form, "Start/Stop", RECT{8, 80, 81, 105}, {});
+        // The dialog manager walks the children in their z-order.
+        SetWindowPos(before, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(memo, before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetWindowPos(after, memo, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetMemoText(memo, "Memo1");
+        form.Show();
+        ASSERT_EQ(GetActiveWindow(), form.Handle());
+    }
+    void TearDown() override { form.Hide(); }
+
+    std::pair<DWORD, DWORD> Selection() const {
+        DWORD start = 0;
+        DWORD end = 0;
+        SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        return {start, end};
+    }
+
+    ClosingForm host;
+    FormWindow form{host, FrameStyle::Single};
+    HWND before = nullptr;
+    HWND memo = nullptr;
+    HWND after = nullptr;
+};
+
+enum class Focus { Before, Memo, After };
+
+struct MemoKeyCase {
+    const char* name;
+    WPARAM key;
+    bool shift;
+    Focus focus;
+    const char* text;
+    DWORD caret; // in the EDIT's characters, a line end counting two
+};
+
+void PrintTo(const MemoKeyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class NativeMemoKey : public NativeMemoKeys, public ::testing::WithParamInterface<MemoKeyCase> {};
+
+TEST_P(NativeMemoKey, DoesWhatTheKeyDoesInTheLog) {
+    const MemoKeyCase& row = GetParam();
+    SetFocus(memo);
+    SendMessageW(memo, EM_SETSEL, 5, 5);
+    ASSERT_EQ(GetFocus(), memo);
+
+    tk::win32::testing::PressKey(row.key, row.shift);
+
+    const HWND expected = row.focus == Focus::Before  ? before
+                          : row.focus == Focus::After ? after
+                                                      : memo;
+    EXPECT_EQ(GetFocus(), expected);
+    EXPECT_EQ(MemoText(memo), row.text);
+    EXPECT_EQ(Selection(), std::make_pair(row.caret, row.caret));
+    EXPECT_EQ(host.closes, 0);
+    EXPECT_TRUE(form.Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NativeMemoKey,
+    ::testing::Values(MemoKeyCase{"TabMovesOn", VK_TAB, false, Focus::After, "Memo1", 5},
+                      MemoKeyCase{"ShiftTabMovesBack", VK_TAB, true, Focus::Before, "Memo1", 5},
+                      MemoKeyCase{"EscapeDoesNothing", VK_ESCAPE, false, Focus::Memo, "Memo1", 5},
+                      MemoKeyCase{"EnterMakesANewLine", VK_RETURN, false, Focus::Memo, "Memo1\n",
+                                  7},
+                      MemoKeyCase{"LeftMovesTheCaret", VK_LEFT, false, Focus::Memo, "Memo1", 4},
+                      MemoKeyCase{"ALetterIsTyped", 'X', false, Focus::Memo, "Memo1x", 6}),
+    [](const ::testing::TestParamInfo<MemoKeyCase>& row) { return std::string(row.param.name); });
+
+TEST_F(NativeMemoKeys, TabbingInSelectsNothing) {
+    SendMessageW(memo, EM_SETSEL, 2, 2);
+    SetFocus(before);
+    tk::win32::testing::PressKey(VK_TAB);
+    ASSERT_EQ(GetFocus(), memo);
+    EXPECT_EQ(Selection(), std::make_pair(DWORD{2}, DWORD{2}));
 }
 
 } // namespace

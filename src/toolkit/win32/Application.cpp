@@ -59,7 +59,7 @@ void SystemBeep() {
 }
 
 void ShowErrorBox(const std::string& caption, const std::string& message) {
-    // Modal to the program's active window, which stays disabled while the box is open.
+    // Over the program's active window; all of the program's windows wait for it.
     win32::ShowErrorBox(GetActiveWindow(), caption, message);
 }
 
@@ -79,14 +79,20 @@ std::string LowerCase(std::string_view text) {
 }
 
 TSize TextExtent(const TFont& font, const std::string& text) {
-    // Measured at 96 dpi, in layout pixels; the form scales what it paints.
+    // A label's bounds are in layout pixels, scaled by the form, and its caption is painted in
+    // the font at the screen's dpi, which at a high dpi is wider than the 96-dpi text scaled up:
+    // measured at that dpi, the bounds hold the whole caption. (A window on a monitor of a
+    // higher dpi than the system's can still cut its end off.)
+    const UINT dpi = GetDpiForSystem();
     const win32::WindowDC screen(nullptr);
-    const win32::UniqueFont measured = win32::CreateLayoutFont(font, 96);
-    const SIZE size = win32::TextExtent(screen.Get(), measured.Get(), win32::Wide(text));
+    const win32::UniqueFont measured = win32::CreateLayoutFont(font, dpi);
+    const SIZE size = win32::LayoutExtent(
+        win32::TextExtent(screen.Get(), measured.Get(), win32::Wide(text)), dpi);
     return {size.cx, size.cy};
 }
 
-// Screen readers take a label's name from its text through the system; nothing to announce.
+// Labels are painted by their form, not windows of their own: Windows' accessibility does not
+// see them, and there is nothing to tell it.
 void AccessibleNameChanged(TGraphicControl*) {}
 void ReleaseAccessible(TGraphicControl*) {}
 

@@ -104,8 +104,9 @@ bool TWinControl::Focused() const {
 }
 
 void TWinControl::SetAccessibleName(const std::string& name) {
-    // Screen readers name a Windows control by its text, or by the label before it in the tab
-    // order; the name is kept for the portable side.
+    // Kept for the portable side only. Windows' screen readers name a button by its caption,
+    // but an EDIT by a STATIC window before it, and the labels here are painted by the form,
+    // not windows: the fields have no accessible name on Windows.
     TControl::SetAccessibleName(name);
 }
 

@@ -26,7 +26,11 @@ ATOM RegisterFormClass(WNDPROC procedure) {
         windowClass.lpfnWndProc = procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        // The program's icon (Kalvorn.rc), in the sizes of the title bar and of Alt+Tab.
         windowClass.hIcon = LoadIconW(windowClass.hInstance, L"KALVORN");
+        windowClass.hIconSm = static_cast<HICON>(
+            LoadImageW(windowClass.hInstance, L"KALVORN", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                       GetSystemMetrics(SM_CYSMICON), 0));
         windowClass.lpszClassName = ClassName;
         // No background brush: WM_PAINT paints every pixel, so nothing flickers in between.
         return RegisterClassExW(&windowClass);
@@ -49,6 +53,21 @@ DWORD ExStyleOf(FrameStyle style) {
 }
 
 } // namespace
+
+RECT KeptInside(const RECT& frame, const RECT& workArea) {
+    const auto shift = [](LONG low, LONG high, LONG areaLow, LONG areaHigh) {
+        LONG by = 0;
+        if (high > areaHigh)
+            by = areaHigh - high;
+        if (low + by < areaLow)
+            by = areaLow - low;
+        return by;
+    };
+    RECT kept = frame;
+    OffsetRect(&kept, shift(frame.left, frame.right, workArea.left, workArea.right),
+               shift(frame.top, frame.bottom, workArea.top, workArea.bottom));
+    return kept;
+}
 
 FormWindow::FormWindow(FormHost& host, FrameStyle style) : host_(host), style_(style) {
     RegisterFormClass(&FormWindow::Procedure);
@@ -186,6 +205,20 @@ void FormWindow::ApplyFrame(bool keepClientSize) {
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | keepPlace);
 }
 
+void FormWindow::KeepOnItsMonitor() {
+    HWND window = window_.Get();
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor) == FALSE)
+        return;
+    const RECT kept = KeptInside(frame, monitor.rcWork);
+    if (kept.left != frame.left || kept.top != frame.top)
+        SetWindowPos(window, nullptr, kept.left, kept.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 int FormWindow::ClientWidth() const {
     RECT client{};
     GetClientRect(window_.Get(), &client);
@@ -222,6 +255,7 @@ void FormWindow::Show(HWND first) {
         shownBefore_ = true;
         if (first != nullptr)
             lastFocus_ = first;
+        KeepOnItsMonitor();
     }
     if (IsIconic(window))
         ShowWindow(window, SW_RESTORE);
@@ -388,6 +422,8 @@ void FormWindow::OnCommand(WORD id, WORD code, HWND control) {
             SendMessageW(focus, BM_CLICK, 0, 0);
         return;
     }
+    if (control == nullptr && id == IDCANCEL)
+        return; // Escape, from the dialog manager: the windows have no cancel button
     const auto found = commands_.find(control);
     if (found != commands_.end() && found->second)
         found->second(code);

@@ -44,6 +44,10 @@ enum class FrameStyle {
     Dialog, // fixed size, close button only
 };
 
+// Where a window's frame goes so that all of it lies in the work area, moved only as far as it
+// must; a frame larger than the area keeps its left and top edges (the title bar) inside.
+RECT KeptInside(const RECT& frame, const RECT& workArea);
+
 class FormWindow {
 public:
     FormWindow(FormHost& host, FrameStyle style);
@@ -71,7 +75,9 @@ public:
     void SetBackground(TColor color);
     TColor Background() const { return background_; }
 
-    // The first show puts the focus on first, when given.
+    // The first show puts the focus on first, when given, and moves the window as far as it
+    // must to lie within the work area of its monitor (a layout scaled up for a high dpi can
+    // reach beyond the screen).
     void Show(HWND first = nullptr);
     void Hide();
     bool Visible() const;
@@ -108,6 +114,7 @@ private:
 
     void ApplyFrame(bool keepClientSize);
     void Follow(TFirstActivation::Step step);
+    void KeepOnItsMonitor();
 
     FormHost& host_;
     UniqueWindow window_;

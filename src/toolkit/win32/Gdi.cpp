@@ -30,6 +30,18 @@ SIZE TextExtent(HDC dc, HFONT font, const std::wstring& text) {
     return size;
 }
 
+SIZE LayoutExtent(SIZE measured, UINT dpi) {
+    if (dpi == 96)
+        return measured;
+    // Scaled, the two edges of a span each round to the nearest device pixel, so the span can
+    // come out one pixel short of its exact scaling: one pixel more is asked for.
+    const auto layout = [dpi](LONG device) {
+        const long long wanted = (static_cast<long long>(device) + 1) * 96;
+        return static_cast<LONG>((wanted + dpi - 1) / dpi);
+    };
+    return SIZE{layout(measured.cx), layout(measured.cy)};
+}
+
 void FillArea(HDC dc, const RECT& area, TColor color) {
     const UniqueBrush brush(CreateSolidBrush(ColorOf(color)));
     FillRect(dc, &area, brush.Get());

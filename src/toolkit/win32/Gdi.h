@@ -19,6 +19,10 @@ UniqueFont CreateLayoutFont(const TFont& font, UINT dpi);
 // The caption's extent in the font: its advance and the font's line height.
 SIZE TextExtent(HDC dc, HFONT font, const std::wstring& text);
 
+// An extent measured at dpi, in layout pixels: the least size whose scaling to dpi from any
+// layout position covers it. At 96 dpi it is the extent itself.
+SIZE LayoutExtent(SIZE measured, UINT dpi);
+
 void FillArea(HDC dc, const RECT& area, TColor color);
 void PaintLoweredBevel(HDC dc, const RECT& bounds);
 void PaintEllipse(HDC dc, const RECT& bounds, TColor brush, TColor pen);

@@ -27,12 +27,39 @@ HWND CreateEdit(FormWindow& form, const RECT& layout) {
 
 namespace {
 
+// The multi-line EDIT asks the dialog manager for every key, and then, as a control of a
+// dialog, hands Tab on to its parent as WM_NEXTDLGCTL (which a form's window does not know) and
+// turns Escape into a WM_CLOSE of its parent (which would end the program). The log is a stop in
+// the window's tab order like any other: Tab and Shift+Tab move on, Escape does nothing (the
+// windows have no cancel button), and tabbing in selects nothing, so that typing after it does
+// not replace the log. Enter, the arrows and typing stay with the log.
+LRESULT OnMemoGetDlgCode(HWND memo, WPARAM wParam, LPARAM lParam) {
+    LRESULT code = DefSubclassProc(memo, WM_GETDLGCODE, wParam, lParam);
+    code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_HASSETSEL);
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_RETURN)
+        code |= DLGC_WANTMESSAGE; // a new line, not a press of a default button
+    return code;
+}
+
+LRESULT OnMemoKey(HWND memo, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Escape reaches the log itself only past the dialog manager; it does nothing there either.
+    if (wParam == VK_ESCAPE)
+        return 0;
+    return DefSubclassProc(memo, message, wParam, lParam);
+}
+
 LRESULT CALLBACK MemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                DWORD_PTR) {
-    if (message != WM_GETDLGCODE)
+    switch (message) {
+    case WM_GETDLGCODE:
+        return OnMemoGetDlgCode(window, wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_CHAR: // the Escape character has the key's number
+        return OnMemoKey(window, message, wParam, lParam);
+    default:
         return DefSubclassProc(window, message, wParam, lParam);
-    // The memo is a stop in the window's tab order, not a place to type tabs.
-    return DefSubclassProc(window, message, wParam, lParam) & ~static_cast<LRESULT>(DLGC_WANTTAB);
+    }
 }
 
 std::wstring WithWindowsLineEnds(const std::string& text) {
@@ -84,6 +111,14 @@ void AppendMemoLine(HWND memo, const std::string& line) {
     SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+void ProcessMessage(MSG& message) {
+    HWND active = GetActiveWindow();
+    if (active != nullptr && FormWindow::IsForm(active) && IsDialogMessageW(active, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
 int RunMessageLoop() {
     MSG message{};
     for (;;) {
@@ -92,11 +127,7 @@ int RunMessageLoop() {
             return static_cast<int>(message.wParam);
         if (got == -1)
             return 1;
-        HWND active = GetActiveWindow();
-        if (active != nullptr && FormWindow::IsForm(active) && IsDialogMessageW(active, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        ProcessMessage(message);
     }
 }
 

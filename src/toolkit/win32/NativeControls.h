@@ -1,6 +1,6 @@
 #pragma once
 // The system's own controls on a form: BUTTON, EDIT and the multi-line EDIT of a memo, used as
-// they are; only the memo is taught to leave Tab to the dialog manager.
+// they are; only the memo is taught to leave Tab and Escape to the dialog manager.
 
 #include "FormWindow.h"
 
@@ -14,7 +14,8 @@ HWND CreateButton(FormWindow& form, const std::string& caption, const RECT& layo
                   std::function<void()> onClick);
 // A single-line edit that holds whatever is typed or pasted, however long.
 HWND CreateEdit(FormWindow& form, const RECT& layout);
-// Words wrap, no scroll bars, Enter starts a new line, Tab moves the focus on.
+// Words wrap, no scroll bars, Enter starts a new line, Tab and Shift+Tab move the focus on,
+// Escape does nothing.
 HWND CreateMemo(FormWindow& form, const RECT& layout);
 
 std::string TextOf(HWND window);
@@ -25,6 +26,8 @@ void SetMemoText(HWND memo, const std::string& text);
 // Appends one line at the end; the lines already there stay as they are.
 void AppendMemoLine(HWND memo, const std::string& line);
 
+// One message as the loop handles it: the active form's dialog manager first.
+void ProcessMessage(MSG& message);
 // Processes messages until EndMessageLoop; the active form gets Tab, Shift+Tab, arrows, Enter
 // and Alt accelerators through the dialog manager. Returns the exit code.
 int RunMessageLoop();

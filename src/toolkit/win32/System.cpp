@@ -4,10 +4,51 @@
 
 #include <exception>
 #include <map>
+#include <vector>
 
 namespace tk::win32 {
 
+namespace {
+
+// The box disables its owner itself, and enables it again before it goes, so that the owner is
+// active again afterwards. The program's other windows (the dialog beside the bench) are
+// disabled here, those that were enabled, for as long as the box is open.
+class OtherWindowsDisabled {
+public:
+    explicit OtherWindowsDisabled(HWND owner) : owner_(owner) {
+        EnumThreadWindows(GetCurrentThreadId(), &OtherWindowsDisabled::Disable,
+                          reinterpret_cast<LPARAM>(this));
+    }
+    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+    ~OtherWindowsDisabled() {
+        for (HWND window : disabled_)
+            if (IsWindow(window))
+                EnableWindow(window, TRUE);
+    }
+
+private:
+    static BOOL CALLBACK Disable(HWND window, LPARAM context) {
+        auto* self = reinterpret_cast<OtherWindowsDisabled*>(context);
+        if (window == self->owner_ || !IsWindowEnabled(window))
+            return TRUE;
+        try {
+            self->disabled_.push_back(window);
+        } catch (...) {
+            return FALSE; // no room to remember it: it stays enabled
+        }
+        EnableWindow(window, FALSE);
+        return TRUE;
+    }
+
+    HWND owner_;
+    std::vector<HWND> disabled_;
+};
+
+} // namespace
+
 void ShowErrorBox(HWND owner, const std::string& caption, const std::string& message) {
+    const OtherWindowsDisabled others(owner);
     MessageBoxW(owner, Wide(message).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONSTOP);
 }
 

@@ -10,8 +10,9 @@
 
 namespace tk::win32 {
 
-// The error box: stop icon, OK, modal to the owner (the program's active window). Timers keep
-// ticking while it is open, as its own message loop dispatches them.
+// The error box: stop icon, OK, owned by owner (the program's active window); every window of
+// the program is disabled while it is open, and those that were enabled are enabled again after.
+// Timers keep ticking while it is open, as its own message loop dispatches them.
 void ShowErrorBox(HWND owner, const std::string& caption, const std::string& message);
 
 void SystemBeep();
