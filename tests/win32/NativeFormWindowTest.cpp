@@ -273,7 +273,8 @@ TEST(LayoutExtent, ScaledFromAnyPositionItHoldsTheMeasuredText) {
                                    MulDiv(left, static_cast<int>(dpi), 96);
                 ASSERT_GE(scaled, measured) << "dpi " << dpi << ", left " << left;
             }
-            // Not more than a pixel of room beyond that.
+            // And no wider than that: one layout pixel less comes within the two device pixels
+            // that scaling may round off.
             ASSERT_LE(MulDiv(layout.cx - 1, static_cast<int>(dpi), 96), measured + 2)
                 << "dpi " << dpi;
         }

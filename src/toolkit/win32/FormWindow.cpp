@@ -30,7 +30,7 @@ ATOM RegisterFormClass(WNDPROC procedure) {
         windowClass.hIcon = LoadIconW(windowClass.hInstance, L"KALVORN");
         windowClass.hIconSm = static_cast<HICON>(
             LoadImageW(windowClass.hInstance, L"KALVORN", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                       GetSystemMetrics(SM_CYSMICON), 0));
+                       GetSystemMetrics(SM_CYSMICON), LR_SHARED));
         windowClass.lpszClassName = ClassName;
         // No background brush: WM_PAINT paints every pixel, so nothing flickers in between.
         return RegisterClassExW(&windowClass);
