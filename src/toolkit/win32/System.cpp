@@ -92,30 +92,21 @@ ExceptionReport& ReportSlot() {
     return report;
 }
 
-void Report(const std::string& message) noexcept {
-    try {
-        if (ReportSlot())
-            ReportSlot()(message);
-        else
-            ShowErrorBox(GetActiveWindow(), "Error", message);
-    } catch (...) {
-        // Nothing is left to tell the user with; the program goes on.
-    }
-}
-
 } // namespace
 
 void SetExceptionReport(ExceptionReport report) {
     ReportSlot() = std::move(report);
 }
 
-void Guarded(const std::function<void()>& fn) noexcept {
+void ReportEscaped(const char* message) noexcept {
     try {
-        fn();
-    } catch (const std::exception& e) {
-        Report(e.what());
+        const std::string text(message);
+        if (ReportSlot())
+            ReportSlot()(text);
+        else
+            ShowErrorBox(GetActiveWindow(), "Error", text);
     } catch (...) {
-        Report("Unknown exception");
+        // Nothing is left to tell the user with; the program goes on.
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
@@ -30,11 +31,18 @@ std::string ProgramFile();
 // It must not throw. By default it opens the error box.
 using ExceptionReport = std::function<void(const std::string& message)>;
 void SetExceptionReport(ExceptionReport report);
+// Reports what escaped from the program's code there; never throws.
+void ReportEscaped(const char* message) noexcept;
 // Runs fn; whatever it throws is reported and goes no further. For use at every point where
-// the system calls into this program.
-void Guarded(const std::function<void()>& fn) noexcept;
+// the system calls into this program: on every message, so nothing is allocated on the way.
 template <class Fn> void Guard(Fn&& fn) noexcept {
-    Guarded(std::function<void()>(std::forward<Fn>(fn)));
+    try {
+        std::forward<Fn>(fn)();
+    } catch (const std::exception& e) {
+        ReportEscaped(e.what());
+    } catch (...) {
+        ReportEscaped("Unknown exception");
+    }
 }
 
 // A periodic timer on the GUI thread; ticks that fall due while the thread is busy merge into
