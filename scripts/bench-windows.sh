@@ -55,10 +55,10 @@ display=${KALVORN_DISPLAY:-:$((90 + RANDOM % 100))}
 prefix=$(mktemp -d "${KALVORN_WINE_TMP:-/tmp/kalvorn-wine}.XXXXXX")
 # Wine and the measured programs see only this environment: no Mono or Gecko download prompts,
 # no debug chatter.
-wine_env=(env -i "PATH=$PATH" "DISPLAY=$display" "HOME=$work/home" "LANG=${LANG:-C.UTF-8}"
+run_env=(env -i "PATH=$PATH" "DISPLAY=$display" "HOME=$work/home" "LANG=${LANG:-C.UTF-8}"
     "WINEPREFIX=$prefix" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 cleanup() {
-    "${wine_env[@]}" wineserver -k 2>/dev/null || true
+    "${run_env[@]}" wineserver -k 2>/dev/null || true
     kill "${wm_pid:-}" "${x_pid:-}" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work" "$prefix"
@@ -92,50 +92,18 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-"${wine_env[@]}" wineserver -p
-"${wine_env[@]}" wineboot -i >"$work/log/wineboot" 2>&1
-# The layout's fonts by the metrics-compatible Liberation fonts, as scripts/windows.sh does.
-for font in "Arial=Liberation Sans" "Courier New=Liberation Mono"; do
-    "${wine_env[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${font%%=*}" \
-        /t REG_SZ /d "${font#*=}" /f >/dev/null 2>&1
-done
-"${wine_env[@]}" wine start /min notepad.exe >/dev/null 2>&1
+source scripts/wine-prefix.sh
+prepare_wine_prefix "${run_env[@]}"
+"${run_env[@]}" wine start /min notepad.exe >/dev/null 2>&1
 
-# One run through bench_onscreen; its key=value lines go to stdout. A run whose window was mapped
-# before it could be watched (a busy machine) is repeated.
-launch() {
-    local status
-    for _ in 1 2 3 4 5; do
-        status=0
-        "${wine_env[@]}" "$onscreen" -- wine "$@" 2>>"$work/log/programs" >"$work/run" || status=$?
-        [ "$status" -eq 3 ] && continue
-        if [ "$status" -ne 0 ]; then
-            echo "a measured run failed:" >&2
-            cat "$work/run" "$work/log/programs" >&2
-            exit 1
-        fi
-        cat "$work/run"
-        return 0
-    done
-    echo "the window was mapped before it could be watched, five times in a row" >&2
-    exit 1
-}
-
-value() { sed -n "s/^$1=//p" "$2"; }
-
-# median min max of the numbers on standard input, with $1 decimals
-stats() {
-    sort -g | awk -v d="$1" '{ v[NR] = $1 }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "%.*f %.*f %.*f\n", d, m, d, v[1], d, v[NR] }'
-}
+source scripts/bench-runs.sh
 
 size_line() {
     printf '  %-18s %9d bytes stripped (%4d KiB), %9d with debugging information\n' "$1" \
         "$(stat -c %s "$2")" "$(($(stat -c %s "$2") / 1024))" "$(stat -c %s "$3")"
 }
 
-echo "Kalvorn.exe against a bare Windows API window under $("${wine_env[@]}" wine --version),"
+echo "Kalvorn.exe against a bare Windows API window under $("${run_env[@]}" wine --version),"
 echo "display $display with openbox; every run's figures are kept in $build/results/"
 echo "Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 echo
@@ -147,11 +115,11 @@ size_line "bare window" "$bare" "$build/bench/bench_win32_bare_window.exe"
 : >"$work/kalvorn"
 : >"$work/bare"
 : >"$work/load"
-launch "$kalvorn" >/dev/null
-launch "$bare" >/dev/null
+launch -- wine "$kalvorn" >/dev/null
+launch -- wine "$bare" >/dev/null
 for _ in $(seq "$runs"); do
-    launch "$kalvorn" >>"$work/kalvorn"
-    launch "$bare" >>"$work/bare"
+    launch -- wine "$kalvorn" >>"$work/kalvorn"
+    launch -- wine "$bare" >>"$work/bare"
     cut -d' ' -f1 /proc/loadavg >>"$work/load"
 done
 

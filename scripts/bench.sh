@@ -94,34 +94,7 @@ stop_wm() {
     wm_pid=
 }
 
-# One run through bench_onscreen; its key=value lines go to stdout. A run whose window was mapped
-# before it could be watched (a busy machine) is repeated.
-launch() {
-    local attempt status
-    for attempt in 1 2 3 4 5; do
-        status=0
-        "${run_env[@]}" "$onscreen" "$@" 2>>"$work/log/programs" >"$work/run" || status=$?
-        [ "$status" -eq 3 ] && continue
-        if [ "$status" -ne 0 ]; then
-            echo "a measured run failed:" >&2
-            cat "$work/run" "$work/log/programs" >&2
-            exit 1
-        fi
-        cat "$work/run"
-        return 0
-    done
-    echo "the window was mapped before it could be watched, five times in a row" >&2
-    exit 1
-}
-
-value() { sed -n "s/^$1=//p" "$2"; }
-
-# median min max of the numbers on standard input, with $1 decimals
-stats() {
-    sort -g | awk -v d="$1" '{ v[NR] = $1 }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf "%.*f %.*f %.*f\n", d, m, d, v[1], d, v[NR] }'
-}
+source scripts/bench-runs.sh
 
 # Alternates Kalvorn, the bare window and the window with text, after one unrecorded warm-up run
 # of each.

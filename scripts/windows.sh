@@ -59,14 +59,8 @@ wm_pid=$!
 
 # No Mono or Gecko download prompts, no debug chatter on the programs' error output.
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# One Wine server for all that follows, instead of one a program.
-wineserver -p
-wineboot -i >/dev/null 2>&1
-# The layout's fonts by the metrics-compatible Liberation fonts, in this prefix only.
-for font in "Arial=Liberation Sans" "Courier New=Liberation Mono"; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${font%%=*}" /t REG_SZ \
-        /d "${font#*=}" /f >/dev/null 2>&1
-done
+source scripts/wine-prefix.sh
+prepare_wine_prefix
 step_done "Wine prefix"
 
 # Both programs, whatever an earlier configuration of the folder left in its cache.
