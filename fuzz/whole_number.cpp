@@ -8,7 +8,7 @@
 
 #include "Check.h"
 
-#include "toolkit/SpinText.h"
+#include "SpinText.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -2,7 +2,7 @@
 // first paint and a quiet period, whose timer the window system would run; later activations at
 // once.
 
-#include "toolkit/FirstActivation.h"
+#include "FirstActivation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Where a window goes, by the frames a window manager reports: placed once, by its frame, and
 // after that the user's moves stand.
 
-#include "toolkit/Placement.h"
+#include "Placement.h"
 
 #include <gtest/gtest.h>
 

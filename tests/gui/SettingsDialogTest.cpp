@@ -2,7 +2,7 @@
 
 #include "Fixture.h"
 
-#include "toolkit/SpinText.h"
+#include "SpinText.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>

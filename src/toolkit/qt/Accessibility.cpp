@@ -1,6 +1,6 @@
 #include "Accessibility.h"
 
-#include "toolkit/Backend.h"
+#include "Backend.h"
 
 #include "FormWidget.h"
 #include "Native.h"

@@ -2,8 +2,8 @@
 #include "Colors.h"
 #include "Native.h"
 
+#include "Backend.h"
 #include "toolkit/Application.h"
-#include "toolkit/Backend.h"
 #include "toolkit/Form.h"
 
 #include <QApplication>

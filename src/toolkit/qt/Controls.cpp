@@ -3,10 +3,10 @@
 #include "KeyStrokes.h"
 #include "Native.h"
 
+#include "Backend.h"
+#include "Typing.h"
 #include "toolkit/Application.h"
-#include "toolkit/Backend.h"
 #include "toolkit/Controls.h"
-#include "toolkit/Typing.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

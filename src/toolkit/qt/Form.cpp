@@ -2,8 +2,8 @@
 #include "FormWidget.h"
 #include "Native.h"
 
+#include "Backend.h"
 #include "toolkit/Application.h"
-#include "toolkit/Backend.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Form.h"
 

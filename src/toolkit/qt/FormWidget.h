@@ -1,8 +1,8 @@
 #pragma once
 // The Qt window behind a TForm; toolkit-internal.
 
-#include "toolkit/FirstActivation.h"
-#include "toolkit/Placement.h"
+#include "FirstActivation.h"
+#include "Placement.h"
 
 #include <QImage>
 #include <QPoint>

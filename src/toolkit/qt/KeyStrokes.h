@@ -1,7 +1,7 @@
 #pragma once
 // Qt's key events in the typing rules' terms (Typing.h); toolkit-internal.
 
-#include "toolkit/Typing.h"
+#include "Typing.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

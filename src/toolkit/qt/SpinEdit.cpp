@@ -2,10 +2,10 @@
 #include "KeyStrokes.h"
 #include "Native.h"
 
+#include "SpinText.h"
+#include "Typing.h"
 #include "toolkit/Application.h"
 #include "toolkit/SpinEdit.h"
-#include "toolkit/SpinText.h"
-#include "toolkit/Typing.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

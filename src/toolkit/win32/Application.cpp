@@ -6,7 +6,7 @@
 #include "NativeControls.h"
 #include "WideText.h"
 
-#include "toolkit/Backend.h"
+#include "Backend.h"
 
 #include <commctrl.h>
 

@@ -4,7 +4,7 @@
 #include "Gdi.h"
 #include "Native.h"
 
-#include "toolkit/Backend.h"
+#include "Backend.h"
 #include "toolkit/Canvas.h"
 
 namespace tk {

@@ -9,7 +9,7 @@
 
 #include "Handles.h"
 
-#include "toolkit/FirstActivation.h"
+#include "FirstActivation.h"
 #include "toolkit/Types.h"
 
 #include <functional>

@@ -4,8 +4,8 @@
 #include "System.h"
 #include "WideText.h"
 
-#include "toolkit/SpinText.h"
-#include "toolkit/Typing.h"
+#include "SpinText.h"
+#include "Typing.h"
 
 #include <commctrl.h>
 #include <imm.h>

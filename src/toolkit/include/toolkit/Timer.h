@@ -1,7 +1,7 @@
 #pragma once
 // A timer on the GUI thread. Ticks that fall due while the thread is busy merge into one.
 
-#include "Form.h"
+#include "toolkit/Form.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // The drawing surface of a form. Strokes are not retained: the form's own painting of an area
 // removes them there (see Form.h).
 
-#include "Types.h"
+#include "toolkit/Types.h"
 
 namespace tk {
 

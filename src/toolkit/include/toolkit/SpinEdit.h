@@ -2,7 +2,7 @@
 // The number field: a single-line text with step buttons. Its value is read from its text at
 // every read; it keeps no number of its own (rules in SpinText.h).
 
-#include "Form.h"
+#include "toolkit/Form.h"
 
 #include <cstdint>
 #include <string>

@@ -11,7 +11,7 @@
 // moves stand, whenever they come, and so does a window manager that keeps the frame elsewhere
 // (tiling managers, screen edges).
 
-#include "Types.h"
+#include "toolkit/Types.h"
 
 #include <optional>
 

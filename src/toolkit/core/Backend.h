@@ -2,7 +2,7 @@
 // What the portable core asks of the back end beyond the classes' own members (see Form.h):
 // free functions over the window system, named in plain types. Toolkit-internal.
 
-#include "Types.h"
+#include "toolkit/Types.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "toolkit/Clock.h"
 
 #include "Backend.h"
 

@@ -2,7 +2,7 @@
 // The standard controls: push button, label, single-line edit, memo, bevel and shape. Which
 // members each back end defines: see Form.h.
 
-#include "Form.h"
+#include "toolkit/Form.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "Form.h"
+#include "toolkit/Form.h"
 
 #include <algorithm>
 

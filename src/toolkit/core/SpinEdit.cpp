@@ -1,4 +1,4 @@
-#include "SpinEdit.h"
+#include "toolkit/SpinEdit.h"
 
 #include "SpinText.h"
 

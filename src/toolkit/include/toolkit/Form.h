@@ -46,7 +46,7 @@
 // focus, tab order), the timer's SetInterval/SetEnabled and TApplication::Run/Terminate.
 // -------------------------------------------------------------------------------------------------
 
-#include "Types.h"
+#include "toolkit/Types.h"
 
 #include <memory>
 #include <string>

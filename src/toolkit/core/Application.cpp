@@ -1,7 +1,7 @@
-#include "Application.h"
+#include "toolkit/Application.h"
 
 #include "Backend.h"
-#include "Form.h"
+#include "toolkit/Form.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 // the loop, and is the boundary where an exception from any event handler is caught and reported
 // in the error box. Which members each back end defines: see Form.h.
 
-#include "Types.h"
+#include "toolkit/Types.h"
 
 #include <exception>
 #include <functional>

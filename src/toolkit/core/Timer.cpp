@@ -1,6 +1,6 @@
-#include "Timer.h"
+#include "toolkit/Timer.h"
 
-#include "Application.h"
+#include "toolkit/Application.h"
 
 #include <stdexcept>
 

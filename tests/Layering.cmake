@@ -1,0 +1,85 @@
+# The layers as the build keeps them, read from the build's compile commands:
+#   - the toolkit core's files are compiled with no window system's include path and no include
+#     root that reaches a back end;
+#   - the program's files (Kalvorn, Main, Data) likewise;
+#   - and so a program file or a core file that includes a Qt header or a back end's header does
+#     not compile: checked by compiling such a file with a real core file's and program file's
+#     command.
+# Usage: cmake -DCOMMANDS=build/compile_commands.json -DSOURCE=<source root> -DPROBE_DIR=<dir>
+#        -P Layering.cmake
+
+file(READ "${COMMANDS}" commands)
+string(JSON count LENGTH "${commands}")
+math(EXPR last "${count} - 1")
+set(checked_core 0)
+set(checked_program 0)
+foreach(i RANGE ${last})
+  string(JSON file GET "${commands}" ${i} file)
+  string(JSON command GET "${commands}" ${i} command)
+  file(RELATIVE_PATH relative "${SOURCE}" "${file}")
+  if(relative MATCHES "^src/toolkit/core/")
+    set(layer "toolkit core")
+    math(EXPR checked_core "${checked_core} + 1")
+  elseif(relative MATCHES "^src/(Kalvorn|Main|Data)\\.cpp$")
+    set(layer "program")
+    math(EXPR checked_program "${checked_program} + 1")
+  else()
+    continue()
+  endif()
+  separate_arguments(arguments UNIX_COMMAND "${command}")
+  foreach(argument IN LISTS arguments)
+    if(argument MATCHES "^-(I|isystem)(.*)$")
+      get_filename_component(dir "${CMAKE_MATCH_2}" ABSOLUTE)
+      if(dir MATCHES "[Qq]t6?(/|$)|/Qt[A-Z]")
+        message(FATAL_ERROR "${relative} (${layer}) is compiled with Qt's include path ${dir}")
+      endif()
+      # An include root that holds a back end's folder, at any depth below it.
+      foreach(backend qt win32)
+        string(FIND "${SOURCE}/src/toolkit/${backend}/" "${dir}/" at)
+        if(at EQUAL 0)
+          message(FATAL_ERROR "${relative} (${layer}) has the include root ${dir}, which "
+                              "reaches the back end src/toolkit/${backend}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+
+  # The same command on a file that reaches for what its layer must not see.
+  foreach(header "<QWidget>" "\"toolkit/qt/QtAccess.h\"" "\"qt/QtAccess.h\"" "\"QtAccess.h\"")
+    set(probe "${PROBE_DIR}/layering_probe.cpp")
+    file(WRITE "${probe}" "#include ${header}\n")
+    set(probe_arguments)
+    set(skip_next FALSE)
+    foreach(argument IN LISTS arguments)
+      if(skip_next)
+        set(skip_next FALSE)
+        continue()
+      endif()
+      if(argument STREQUAL "-o" OR argument STREQUAL "-c")
+        set(skip_next TRUE)
+        continue()
+      endif()
+      if(argument MATCHES "^-M")
+        continue() # no dependency files for the probe
+      endif()
+      list(APPEND probe_arguments "${argument}")
+    endforeach()
+    list(GET probe_arguments 0 compiler)
+    list(SUBLIST probe_arguments 1 -1 flags)
+    execute_process(COMMAND "${compiler}" ${flags} -fsyntax-only "${probe}"
+      WORKING_DIRECTORY "${PROBE_DIR}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+    if(status EQUAL 0)
+      message(FATAL_ERROR "${relative} (${layer}): a file of its layer can include ${header}")
+    endif()
+    if(NOT err MATCHES "No such file or directory")
+      message(FATAL_ERROR "${relative} (${layer}): the probe for ${header} failed for another "
+                          "reason than a missing header:\n${err}")
+    endif()
+  endforeach()
+endforeach()
+
+if(checked_core EQUAL 0 OR checked_program EQUAL 0)
+  message(FATAL_ERROR "The compile commands hold ${checked_core} core files and "
+                      "${checked_program} program files: nothing to check")
+endif()
+message(STATUS "${checked_core} core files and ${checked_program} program files checked")
