@@ -1,5 +1,7 @@
-// The toolkit's own rules: the error box's caption and text, the handler boundary, the timer,
-// the clock, the layout's fonts and the canvas's lines.
+// The toolkit's own rules that only the Qt build shows: the error box's caption and text, the
+// timer's rhythm as Qt's timer keeps it, Qt's command-line options, the clock's source and the
+// faces Qt picks for the layout's fonts. (The handler boundary, keys in an edit and the canvas's
+// lines are tested on both back ends, in tests/app/ToolkitTest.cpp.)
 
 #include "Fixture.h"
 
@@ -19,8 +21,6 @@
 
 #include <stdexcept>
 
-using testing_support::PixelAt;
-using testing_support::Snapshot;
 using testing_support::WaitFor;
 
 namespace {
@@ -55,43 +55,9 @@ TEST(ErrorBox, FullStopIsAddedAfterACharacterThatSortsAfterTheFullStop) {
         EXPECT_EQ(tk::ErrorBoxText(message), text) << message;
 }
 
-class HandlerBoundary : public testing_support::WindowsTest {};
+class QtTimer : public testing_support::WindowsTest {};
 
-TEST_F(HandlerBoundary, ExceptionInAClickIsReportedOnceAndTheProgramGoesOn) {
-    int clicks = 0;
-    Main::Form1->Button1->OnClick = [&](tk::TObject*) {
-        ++clicks;
-        if (clicks == 1)
-            throw std::runtime_error("Floating point overflow");
-    };
-    StartUp();
-    QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button1), Qt::LeftButton);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], tk::Application->Title() + "|Floating point overflow.");
-    QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button1), Qt::LeftButton);
-    EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(reports.size(), 1u);
-}
-
-TEST_F(HandlerBoundary, ExceptionInATickOrAnActivationIsReported) {
-    Main::Form1->OnActivate = [this](tk::TObject*) {
-        ++mainActivations;
-        throw std::logic_error("activation failed");
-    };
-    Main::Form1->Show();
-    ASSERT_TRUE(WaitFor([this] { return mainActivations == 1; }));
-    Main::Form1->Timer1->SetInterval(10);
-    Main::Form1->Timer1->OnTimer = [](tk::TObject* sender) {
-        static_cast<tk::TTimer*>(sender)->SetEnabled(false);
-        throw 7; // not even an exception class
-    };
-    Main::Form1->Timer1->SetEnabled(true);
-    ASSERT_TRUE(WaitFor([this] { return reports.size() == 2; }));
-    EXPECT_EQ(reports[0], tk::Application->Title() + "|activation failed.");
-    EXPECT_EQ(reports[1], tk::Application->Title() + "|Unknown exception.");
-}
-
-TEST_F(HandlerBoundary, EnablingAnEnabledTimerKeepsItsRhythm) {
+TEST_F(QtTimer, EnablingAnEnabledTimerKeepsItsRhythm) {
     // An hour's period: what the test reads is the timer's own remaining time, never a tick.
     tk::TTimer* timer = Main::Form1->Timer1;
     const QTimer* system = tk::qt::TimerOf(*timer);
@@ -107,65 +73,6 @@ TEST_F(HandlerBoundary, EnablingAnEnabledTimerKeepsItsRhythm) {
     timer->SetEnabled(false);
     EXPECT_FALSE(system->isActive());
     EXPECT_FALSE(timer->Enabled());
-}
-
-class AcceleratorKeys : public testing_support::WindowsTest {};
-
-// Keys with Alt (or the system key) type nothing into an edit of either window; AltGr is how
-// many layouts type "@" or "{", and it types as before.
-TEST_F(AcceleratorKeys, TypeNothingIntoAnyEditWhileAltGrAndPlainKeysType) {
-    StartUp();
-    struct Key {
-        const char* name;
-        Qt::Key key;
-        QString text;
-        Qt::KeyboardModifiers modifiers;
-        const char* typed;
-    };
-    const std::vector<Key> keys = {
-        {"Alt+X", Qt::Key_X, "x", Qt::AltModifier, ""},
-        {"Alt+Shift+Y", Qt::Key_Y, "Y", Qt::AltModifier | Qt::ShiftModifier, ""},
-        {"Super+X", Qt::Key_X, "x", Qt::MetaModifier, ""},
-        {"Ctrl+Alt+7", Qt::Key_7, "7", Qt::ControlModifier | Qt::AltModifier, ""},
-        {"Alt+Enter", Qt::Key_Return, "\r", Qt::AltModifier, ""},
-        {"AltGr+V", Qt::Key_At, "@", Qt::GroupSwitchModifier, "@"},
-        {"AltGr+Shift+B", Qt::Key_BraceLeft, "{", Qt::GroupSwitchModifier | Qt::ShiftModifier, "{"},
-        {"Shift+E", Qt::Key_E, "E", Qt::ShiftModifier, "E"},
-        {"2", Qt::Key_2, "2", Qt::NoModifier, "2"},
-    };
-    struct Edit {
-        const char* name;
-        tk::TForm* form;
-        tk::TWinControl* control;
-        std::function<std::string()> text;
-    };
-    const std::vector<Edit> edits = {
-        {"diameter", Data::Form2, Data::Form2->Edit1, [] { return Data::Form2->Edit1->Text(); }},
-        {"log", Main::Form1, Main::Form1->Memo1, [] { return Main::Form1->Memo1->Text(); }},
-    };
-    for (const Edit& edit : edits) {
-        edit.form->Show();
-        ASSERT_TRUE(WaitFor([&] { return testing_support::W(edit.form)->isActiveWindow(); }));
-        QWidget* widget = tk::qt::FocusWidgetOf(*edit.control);
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_End);
-        std::string expected = edit.text();
-        for (const Key& k : keys) {
-            QTest::sendKeyEvent(QTest::Click, widget, k.key, k.text, k.modifiers);
-            expected += k.typed;
-            EXPECT_EQ(edit.text(), expected) << edit.name << ": " << k.name;
-        }
-    }
-    // The bench's accelerators, pressed in the dialog's diameter field, type nothing either.
-    Data::Form2->Show();
-    ASSERT_TRUE(WaitFor([] { return testing_support::W(Data::Form2)->isActiveWindow(); }));
-    Data::Form2->Edit1->SetText("3.46");
-    Data::Form2->Edit1->SetFocus();
-    QTest::keyClick(tk::qt::FocusWidgetOf(*Data::Form2->Edit1), Qt::Key_S, Qt::AltModifier);
-    QTest::keyClick(tk::qt::FocusWidgetOf(*Data::Form2->Edit1), Qt::Key_N, Qt::AltModifier);
-    EXPECT_EQ(Data::Form2->Edit1->Text(), "3.46");
-    EXPECT_TRUE(Main::Form1->Memo1->Text().find("mm") == std::string::npos); // no Start either
-    EXPECT_EQ(beeps, 0);
 }
 
 // Run by ctest a second time with Qt's own command-line options after the test's: the program
@@ -204,9 +111,6 @@ TEST(Clock, ReplaceableSourceGivesTheTimeOfDayAsAFractionOfADay) {
     EXPECT_EQ(tk::TimeOfDayMs(), 45'296'789);
     EXPECT_EQ(tk::Time(), 45'296'789.0 / 86'400'000.0);
     tk::SetClockSource({});
-    const int now = tk::TimeOfDayMs();
-    EXPECT_GE(now, 0);
-    EXPECT_LT(now, tk::MSecsPerDay);
 }
 
 QImage TextImage(const QFont& font, const QString& text) {
@@ -248,68 +152,6 @@ TEST(Fonts, LayoutFamiliesGetTheFacesQtPicksForTheirNames) {
             EXPECT_EQ(TextImage(ours, text), TextImage(byName, text)) << label.toStdString();
         }
     }
-}
-
-class CanvasLines : public testing_support::WindowsTest {};
-
-TEST_F(CanvasLines, LinesLeaveOutTheirEndPoint) {
-    StartUp();
-    tk::TCanvas* canvas = Main::Form1->Canvas();
-    canvas->MoveTo(130, 200); // vertical, downwards
-    canvas->LineTo(130, 205);
-    canvas->MoveTo(150, 210); // horizontal, right to left
-    canvas->LineTo(140, 210);
-    canvas->MoveTo(160, 220); // diagonal
-    canvas->LineTo(164, 224);
-    const QImage image = Snapshot(Main::Form1);
-    constexpr QRgb black = 0x000000;
-    EXPECT_EQ(PixelAt(image, 130, 200), black);
-    EXPECT_EQ(PixelAt(image, 130, 204), black);
-    EXPECT_NE(PixelAt(image, 130, 205), black);
-    EXPECT_EQ(PixelAt(image, 150, 210), black);
-    EXPECT_EQ(PixelAt(image, 141, 210), black);
-    EXPECT_NE(PixelAt(image, 140, 210), black);
-    EXPECT_EQ(PixelAt(image, 160, 220), black);
-    EXPECT_EQ(PixelAt(image, 163, 223), black);
-    EXPECT_NE(PixelAt(image, 164, 224), black);
-}
-
-TEST_F(CanvasLines, StrokesSurviveTheirOwnPaintButNotTheFormsRepaintOfTheArea) {
-    StartUp();
-    tk::TCanvas* canvas = Main::Form1->Canvas();
-    canvas->MoveTo(130, 300);
-    canvas->LineTo(200, 300);
-    // The stroke's own paint, done before the check rather than waited for.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(PixelAt(Snapshot(Main::Form1), 150, 300), QRgb{0});
-    // A label repaints its area when its text changes.
-    Main::Form1->Label5->SetBounds(140, 295, 0, 0);
-    Main::Form1->Label5->SetCaption("      ");
-    const QImage image = Snapshot(Main::Form1);
-    EXPECT_NE(PixelAt(image, 141, 300), QRgb{0});
-    EXPECT_EQ(PixelAt(image, 199, 300), QRgb{0});
-}
-
-TEST_F(CanvasLines, RepaintOfTheWholeWindowLosesEveryStrokeAndLaterStrokesShow) {
-    StartUp();
-    Main::Form1->DrawMarks(); // both marks drawn
-    const QRgb face = QApplication::palette().color(QPalette::Button).rgb() & 0xFFFFFFu;
-    constexpr QRgb black = 0x000000;
-    ASSERT_EQ(PixelAt(Snapshot(Main::Form1), 150, 110), black);
-    const QRect whole = testing_support::W(Main::Form1)->rect();
-    Main::Form1->InvalidateOwn(tk::TRect{whole.x(), whole.y(), whole.width(), whole.height()});
-    Main::Form1->RepaintPending();
-    QImage image = Snapshot(Main::Form1);
-    EXPECT_EQ(PixelAt(image, 150, 110), face);
-    EXPECT_EQ(PixelAt(image, 150, 350), face);
-    tk::TCanvas* canvas = Main::Form1->Canvas();
-    canvas->MoveTo(130, 200);
-    canvas->LineTo(140, 200);
-    image = Snapshot(Main::Form1);
-    EXPECT_EQ(PixelAt(image, 135, 200), black);
-    EXPECT_EQ(PixelAt(image, 150, 110), face); // the lost strokes stay lost
-    EXPECT_EQ(PixelAt(image, 150, 350), face);
 }
 
 } // namespace

@@ -15,24 +15,36 @@
 #include "toolkit/Clock.h"
 #include "toolkit/Timer.h"
 
-#include <QClipboard>
-#include <QLineEdit>
-#include <QToolButton>
-
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <sstream>
-
-using testing_support::ClickInto;
-using testing_support::W;
 
 namespace {
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
     const char* text = std::getenv(name);
     return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+void AppendUtf8(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -57,57 +69,71 @@ protected:
     }
     bool Chance(int percent) { return Pick(100) < static_cast<std::uint64_t>(percent); }
 
-    QString RandomText() {
-        static const QString alphabet =
-            QStringLiteral("0123456789+-.,eE $x ábžŽľ漢\U0001F600\t\r\n\x01\x7f");
-        const std::uint64_t length = Chance(5) ? 2'000 + Pick(20'000) : Pick(12);
-        QString text;
+    // UTF-8 text of random length; one in twenty is thousands of characters long.
+    std::string RandomText(bool single = false) {
+        static const std::u32string alphabet =
+            U"0123456789+-.,eE $x ábžŽľ漢\U0001F600\t\r\n\x01\x7f";
+        const std::uint64_t length = single ? 1 : Chance(5) ? 2'000 + Pick(20'000) : Pick(12);
+        std::string text;
         for (std::uint64_t i = 0; i < length; ++i) {
             if (Chance(3))
-                text += QChar(static_cast<char16_t>(Pick(0xD7FF) + 1));
+                AppendUtf8(text, static_cast<char32_t>(Pick(0xD7FF) + 1));
             else
-                text += alphabet.at(
-                    static_cast<qsizetype>(Pick(static_cast<std::uint64_t>(alphabet.size()))));
+                AppendUtf8(text, alphabet.at(Pick(alphabet.size())));
         }
         return text;
     }
 
-    QWidget* RandomField() {
+    tk::TWinControl* RandomField() {
         std::vector<tk::TWinControl*> fields = {Data::Form2->Edit1,     Data::Form2->SpinEdit1,
                                                 Data::Form2->SpinEdit2, Data::Form2->SpinEdit3,
                                                 Data::Form2->SpinEdit4, Data::Form2->SpinEdit5};
-        return tk::qt::FocusWidgetOf(*fields[Pick(fields.size())]);
+        return fields[Pick(fields.size())];
     }
 
-    void Type(QWidget* field) {
-        static const std::vector<Qt::Key> keys = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,
-                                                  Qt::Key_Right,     Qt::Key_Home,   Qt::Key_End,
-                                                  Qt::Key_Up,        Qt::Key_Down,   Qt::Key_Return,
-                                                  Qt::Key_Tab,       Qt::Key_Escape};
+    static bool FocusInDialog() {
+        for (const tk::TWinControl* control : std::vector<tk::TWinControl*>{
+                 Data::Form2->Edit1, Data::Form2->SpinEdit1, Data::Form2->SpinEdit2,
+                 Data::Form2->SpinEdit3, Data::Form2->SpinEdit4, Data::Form2->SpinEdit5,
+                 Data::Form2->Button1})
+            if (control->Focused())
+                return true;
+        return false;
+    }
+
+    void Type(tk::TWinControl* field) {
+        static const std::vector<drive::Key> keys = {
+            drive::Key::Backspace, drive::Key::Delete, drive::Key::Left,  drive::Key::Right,
+            drive::Key::Home,      drive::Key::End,    drive::Key::Up,    drive::Key::Down,
+            drive::Key::Return,    drive::Key::Tab,    drive::Key::Escape};
         ShowDialog();
-        field->setFocus();
+        field->SetFocus();
         const std::uint64_t count = 1 + Pick(8);
         for (std::uint64_t i = 0; i < count; ++i) {
             // Keys go where the focus went, as long as it stayed in the dialog: the log is the
             // student's own to edit and is not what this run watches over.
-            QWidget* focus = QApplication::focusWidget();
-            QWidget* target = focus != nullptr && focus->window() == W(Data::Form2) ? focus : field;
+            const bool toFocus = FocusInDialog();
             if (Chance(25)) {
-                QTest::keyClick(target, keys[Pick(keys.size())],
-                                Chance(10) ? Qt::ShiftModifier : Qt::NoModifier);
+                const drive::Key key = keys[Pick(keys.size())];
+                const unsigned modifiers = Chance(10) ? drive::Shift : drive::NoModifier;
+                if (toFocus)
+                    drive::PressFocused(key, modifiers);
+                else
+                    drive::Press(*field, key, modifiers);
             } else {
-                const QString text = RandomText().left(1);
-                if (!text.isEmpty())
-                    QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text,
-                                        Qt::NoModifier);
+                const std::string text = RandomText(true);
+                if (toFocus)
+                    drive::TypeFocused(text);
+                else
+                    drive::Type(*field, text);
             }
         }
     }
 
     void ShowDialog() {
         if (!Data::Form2->Visible()) {
-            QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button2), Qt::LeftButton);
-            QCoreApplication::processEvents();
+            drive::Click(*Main::Form1->Button2);
+            drive::ProcessEvents();
         }
     }
 
@@ -123,20 +149,19 @@ protected:
             {Data::Form2->SpinEdit5, std::to_string(10 + Pick(91))},
         };
         const auto& [control, text] = choices[Pick(choices.size())];
-        QWidget* field = tk::qt::FocusWidgetOf(*control);
-        field->setFocus();
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, QString::fromStdString(text));
+        control->SetFocus();
+        drive::Press(*control, drive::Char('A'), drive::Ctrl);
+        drive::Press(*control, drive::Key::Backspace);
+        drive::Type(*control, text);
     }
 
-    void Paste(QWidget* field) {
+    void Paste(tk::TWinControl* field) {
         ShowDialog();
-        QApplication::clipboard()->setText(RandomText());
-        field->setFocus();
+        drive::SetClipboardText(RandomText());
+        field->SetFocus();
         if (Chance(50))
-            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            drive::Press(*field, drive::Char('A'), drive::Ctrl);
+        drive::Press(*field, drive::Char('V'), drive::Ctrl);
     }
 
     void StepButton() {
@@ -144,9 +169,10 @@ protected:
         std::vector<tk::TSpinEdit*> spins = {Data::Form2->SpinEdit1, Data::Form2->SpinEdit2,
                                              Data::Form2->SpinEdit3, Data::Form2->SpinEdit4,
                                              Data::Form2->SpinEdit5};
-        const auto buttons =
-            tk::qt::WidgetOf(*spins[Pick(spins.size())])->findChildren<QToolButton*>();
-        QTest::mouseClick(buttons[static_cast<qsizetype>(Pick(2))], Qt::LeftButton);
+        tk::TSpinEdit* spin = spins[Pick(spins.size())];
+        const int direction = Pick(2) == 0 ? +1 : -1;
+        drive::PressStep(*spin, direction);
+        drive::ReleaseStep(*spin, direction);
     }
 
     void MoveClock() {
@@ -180,7 +206,7 @@ protected:
         case 0:
         case 1:
             MoveClock();
-            QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button1), Qt::LeftButton);
+            drive::Click(*Main::Form1->Button1);
             return Act::Start;
         case 2:
         case 3:
@@ -192,24 +218,24 @@ protected:
             return Act::Tick;
         case 5:
             MoveClock();
-            QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button3), Qt::LeftButton);
+            drive::Click(*Main::Form1->Button3);
             return Act::Other;
         case 6:
-            QTest::mouseClick(tk::qt::WidgetOf(*Main::Form1->Button2), Qt::LeftButton);
+            drive::Click(*Main::Form1->Button2);
             return Act::Other;
         case 7:
             if (Chance(50))
-                QTest::mouseClick(tk::qt::WidgetOf(*Data::Form2->Button1), Qt::LeftButton);
+                drive::Click(*Data::Form2->Button1);
             else
-                W(Data::Form2)->close();
+                drive::CloseBox(*Data::Form2);
             return Act::Other;
         case 8: {
             // Anywhere on the bench, the buttons included.
-            const QPoint point(static_cast<int>(Pick(260)), static_cast<int>(Pick(560)));
-            const bool onStart =
-                W(Main::Form1)->childAt(point) == tk::qt::WidgetOf(*Main::Form1->Button1);
+            const int x = static_cast<int>(Pick(260));
+            const int y = static_cast<int>(Pick(560));
+            const bool onStart = drive::Reaches(*Main::Form1, x, y, *Main::Form1->Button1);
             MoveClock();
-            ClickInto(Main::Form1, point);
+            drive::ClickAt(*Main::Form1, x, y);
             return onStart ? Act::Start : Act::Other;
         }
         case 9:
@@ -270,7 +296,7 @@ void Monkey::RunActions(std::uint64_t seed, std::uint64_t actions) {
     for (std::uint64_t i = 0; i < actions; ++i) {
         const std::size_t reportsBefore = reports.size();
         const Act act = Step();
-        QCoreApplication::processEvents();
+        drive::ProcessEvents();
         const std::size_t newReports = reports.size() - reportsBefore;
         const std::string where = "action " + std::to_string(i) + ", seed " + std::to_string(seed);
 

@@ -1,0 +1,333 @@
+// The user's actions on Qt's widgets, as QTest delivers them.
+
+#include "Driver.h"
+
+#include "toolkit/qt/Colors.h"
+#include "toolkit/qt/QtAccess.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+namespace drive {
+
+namespace {
+
+QWidget* W(const tk::TForm& form) {
+    return tk::qt::WidgetOf(form);
+}
+
+Qt::Key QtKey(Key key) {
+    switch (key) {
+    case Key::Tab:
+        return Qt::Key_Tab;
+    case Key::Backtab:
+        return Qt::Key_Backtab;
+    case Key::Return:
+        return Qt::Key_Return;
+    case Key::Space:
+        return Qt::Key_Space;
+    case Key::Escape:
+        return Qt::Key_Escape;
+    case Key::Up:
+        return Qt::Key_Up;
+    case Key::Down:
+        return Qt::Key_Down;
+    case Key::Left:
+        return Qt::Key_Left;
+    case Key::Right:
+        return Qt::Key_Right;
+    case Key::Home:
+        return Qt::Key_Home;
+    case Key::End:
+        return Qt::Key_End;
+    case Key::Backspace:
+        return Qt::Key_Backspace;
+    case Key::Delete:
+        return Qt::Key_Delete;
+    case Key::Minus:
+        return Qt::Key_Minus;
+    case Key::Semicolon:
+        return Qt::Key_Semicolon;
+    case Key::Asterisk:
+        return Qt::Key_Asterisk;
+    }
+    // Letters and digits: Qt's key codes are their upper-case ASCII codes.
+    return static_cast<Qt::Key>(static_cast<int>(key));
+}
+
+Qt::KeyboardModifiers QtModifiers(unsigned modifiers) {
+    Qt::KeyboardModifiers result;
+    if ((modifiers & Shift) != 0)
+        result |= Qt::ShiftModifier;
+    if ((modifiers & Ctrl) != 0)
+        result |= Qt::ControlModifier;
+    if ((modifiers & Alt) != 0)
+        result |= Qt::AltModifier;
+    if ((modifiers & Meta) != 0)
+        result |= Qt::MetaModifier;
+    if ((modifiers & AltGr) != 0)
+        result |= Qt::GroupSwitchModifier;
+    if ((modifiers & Keypad) != 0)
+        result |= Qt::KeypadModifier;
+    return result;
+}
+
+void KeyClick(QWidget* target, Key key, unsigned modifiers) {
+    if (target == nullptr)
+        return;
+    QTest::keyClick(target, QtKey(key), QtModifiers(modifiers));
+}
+
+QToolButton* StepButton(const tk::TSpinEdit& spin, int direction) {
+    for (QToolButton* button : tk::qt::WidgetOf(spin)->findChildren<QToolButton*>())
+        if ((button->arrowType() == Qt::UpArrow) == (direction > 0))
+            return button;
+    return nullptr;
+}
+
+QTimer* RepeatOf(const tk::TSpinEdit& spin, int direction) {
+    QToolButton* button = StepButton(spin, direction);
+    return button == nullptr ? nullptr : button->findChild<QTimer*>(QStringLiteral("repeat"));
+}
+
+} // namespace
+
+const char* BackEnd() {
+    return "qt";
+}
+
+void ProcessEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
+    return QTest::qWaitFor(pred, timeoutMs);
+}
+
+void Press(const tk::TWinControl& control, Key key, unsigned modifiers) {
+    KeyClick(tk::qt::FocusWidgetOf(control), key, modifiers);
+}
+
+void Press(const tk::TForm& form, Key key, unsigned modifiers) {
+    KeyClick(W(form), key, modifiers);
+}
+
+void PressFocused(Key key, unsigned modifiers) {
+    KeyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+void PressWithText(const tk::TWinControl& control, Key key, const std::string& text,
+                   unsigned modifiers) {
+    QTest::sendKeyEvent(QTest::Click, tk::qt::FocusWidgetOf(control), QtKey(key),
+                        QString::fromStdString(text), QtModifiers(modifiers));
+}
+
+namespace {
+void TypeInto(QWidget* target, const std::string& text) {
+    if (target == nullptr)
+        return;
+    const QString all = QString::fromStdString(text);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        qsizetype length = all.at(i).isHighSurrogate() && i + 1 < all.size() ? 2 : 1;
+        const QString one = all.mid(i, length);
+        i += length - 1;
+        const char16_t c = one.at(0).unicode();
+        // Keys the keyboard has keep their key code; anything else comes as text alone, as an
+        // input method's single characters do.
+        Qt::Key key = Qt::Key_unknown;
+        if (c >= u'0' && c <= u'9')
+            key = static_cast<Qt::Key>(Qt::Key_0 + (c - u'0'));
+        else if (c >= u'a' && c <= u'z')
+            key = static_cast<Qt::Key>(Qt::Key_A + (c - u'a'));
+        else if (c >= u'A' && c <= u'Z')
+            key = static_cast<Qt::Key>(Qt::Key_A + (c - u'A'));
+        QTest::sendKeyEvent(QTest::Click, target, key, one, Qt::NoModifier);
+    }
+}
+} // namespace
+
+void Type(const tk::TWinControl& control, const std::string& text) {
+    TypeInto(tk::qt::FocusWidgetOf(control), text);
+}
+
+void TypeFocused(const std::string& text) {
+    TypeInto(QApplication::focusWidget(), text);
+}
+
+void Retype(const tk::TWinControl& control, const std::string& text) {
+    QWidget* field = tk::qt::FocusWidgetOf(control);
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    SelectAll(control);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    Type(control, text);
+}
+
+void CaretToEnd(const tk::TWinControl& control) {
+    QWidget* widget = tk::qt::FocusWidgetOf(control);
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        line->end(false);
+    else
+        QTest::keyClick(widget, Qt::Key_End, Qt::ControlModifier);
+}
+
+void SelectAll(const tk::TWinControl& control) {
+    QWidget* widget = tk::qt::FocusWidgetOf(control);
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        line->selectAll();
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(widget))
+        text->selectAll();
+}
+
+std::string ClipboardText() {
+    return QApplication::clipboard()->text().toStdString();
+}
+
+void SetClipboardText(const std::string& text) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void Click(const tk::TWinControl& control) {
+    QTest::mouseClick(tk::qt::WidgetOf(control), Qt::LeftButton);
+}
+
+void ClickAt(const tk::TForm& form, int x, int y) {
+    // As the window system delivers it: to the window first, then to the widget under it.
+    QTest::mouseClick(W(form)->windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+bool Reaches(const tk::TForm& form, int x, int y, const tk::TWinControl& control) {
+    QWidget* hit = W(form)->childAt(QPoint(x, y));
+    QWidget* widget = tk::qt::WidgetOf(control);
+    return hit != nullptr && (hit == widget || widget->isAncestorOf(hit));
+}
+
+void PressStep(const tk::TSpinEdit& spin, int direction) {
+    QTest::mousePress(StepButton(spin, direction), Qt::LeftButton);
+}
+
+void ReleaseStep(const tk::TSpinEdit& spin, int direction) {
+    QTest::mouseRelease(StepButton(spin, direction), Qt::LeftButton);
+}
+
+void RepeatStepNow(const tk::TSpinEdit& spin, int direction) {
+    if (QTimer* repeat = RepeatOf(spin, direction))
+        QMetaObject::invokeMethod(repeat, "timeout");
+}
+
+bool StepRepeating(const tk::TSpinEdit& spin, int direction) {
+    QTimer* repeat = RepeatOf(spin, direction);
+    return repeat != nullptr && repeat->isActive();
+}
+
+tk::TRect StepButtonRect(const tk::TSpinEdit& spin, int direction) {
+    QToolButton* button = StepButton(spin, direction);
+    const QPoint topLeft = button->mapTo(button->window(), QPoint(0, 0));
+    return {topLeft.x(), topLeft.y(), button->width(), button->height()};
+}
+
+void Activate(const tk::TForm& form) {
+    W(form)->activateWindow();
+}
+
+bool IsActive(const tk::TForm& form) {
+    return W(form)->isActiveWindow();
+}
+
+void CloseBox(const tk::TForm& form) {
+    W(form)->close();
+}
+
+void Minimize(const tk::TForm& form) {
+    // As the window manager minimizes it: Qt still counts the window as shown.
+    W(form)->setWindowState(Qt::WindowMinimized);
+}
+
+bool IsMinimized(const tk::TForm& form) {
+    return W(form)->isMinimized();
+}
+
+tk::TPoint FramePosition(const tk::TForm& form) {
+    const QRect frame = W(form)->frameGeometry();
+    return {frame.x(), frame.y()};
+}
+
+tk::TSize FrameSize(const tk::TForm& form) {
+    const QRect frame = W(form)->frameGeometry();
+    return {frame.width(), frame.height()};
+}
+
+tk::TSize ClientSize(const tk::TForm& form) {
+    return {W(form)->width(), W(form)->height()};
+}
+
+tk::TRect Bounds(const tk::TWinControl& control) {
+    const QRect r = tk::qt::WidgetOf(control)->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+int WindowsOf(const tk::TForm& form) {
+    return static_cast<int>(QApplication::topLevelWidgets().count(W(form)));
+}
+
+OtherWindow::OtherWindow() : window_(new QWidget) {
+    auto* other = static_cast<QWidget*>(window_);
+    other->setWindowTitle(QStringLiteral("another program"));
+    other->show();
+    other->activateWindow();
+}
+
+OtherWindow::~OtherWindow() {
+    delete static_cast<QWidget*>(window_);
+}
+
+bool OtherWindow::IsActive() const {
+    return static_cast<QWidget*>(window_)->isActiveWindow();
+}
+
+int CloseMainFormAndRun(const tk::TForm& form, int timeoutMs) {
+    QTimer::singleShot(0, W(form), [&form] { W(form)->close(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [&] {
+        timedOut = true;
+        QApplication::exit(1);
+    });
+    watchdog.start(timeoutMs);
+    const int code = QApplication::exec();
+    return timedOut ? -1 : code;
+}
+
+Snapshot::Snapshot(const tk::TForm& form) {
+    const QImage image = W(form)->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    width_ = static_cast<int>(image.width() / ratio);
+    height_ = static_cast<int>(image.height() / ratio);
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(x)] =
+                image.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) & 0xFFFFFFu;
+}
+
+std::uint32_t Snapshot::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return 0xFFFFFFFFu;
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                   static_cast<std::size_t>(x)];
+}
+
+std::uint32_t Rgb(tk::TColor color) {
+    return tk::ToQColor(color).rgb() & 0xFFFFFFu;
+}
+
+} // namespace drive
