@@ -2,45 +2,108 @@
 # The long run of the window tests' random user: new seeds, one after another, for as long as it
 # is asked to, each printed before it runs. The test suite itself runs only its fixed seeds.
 #
-#   bash scripts/monkey.sh [--minutes N | --runs N] [--actions N]
+#   bash scripts/monkey.sh [--windows] [--minutes N | --runs N | --seed N] [--actions N]
 #
-# Defaults: 10 minutes, 7,000 actions a seed. The first failing seed stops the run, with the
-# command that replays it. Builds build/test as scripts/test.sh does.
+# Defaults: 10 minutes, 7,000 actions a seed. --seed runs that one seed only. The first failing
+# seed stops the run, with the command that replays it. Linux: builds build/test as
+# scripts/test.sh does and runs Qt's offscreen platform. --windows: builds build/windows as
+# scripts/windows.sh does and runs the Windows build under Wine, on a virtual display with a
+# window manager and a throw-away Wine prefix.
 set -euo pipefail
+shopt -s extglob
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
+usage="usage: scripts/monkey.sh [--windows] [--minutes N | --runs N | --seed N] [--actions N]"
 minutes=10
 runs=0
 actions=7000
+seed=""
+windows=0
 while [ $# -gt 0 ]; do
     case "$1" in
-    --minutes) minutes=$2; runs=0; shift 2 ;;
-    --runs) runs=$2; shift 2 ;;
-    --actions) actions=$2; shift 2 ;;
-    *) echo "usage: scripts/monkey.sh [--minutes N | --runs N] [--actions N]" >&2; exit 2 ;;
+    --minutes) minutes=${2-}; runs=0; shift 2 || { echo "$usage" >&2; exit 2; } ;;
+    --runs) runs=${2-}; shift 2 || { echo "$usage" >&2; exit 2; } ;;
+    --actions) actions=${2-}; shift 2 || { echo "$usage" >&2; exit 2; } ;;
+    --seed) seed=${2-}; shift 2 || { echo "$usage" >&2; exit 2; } ;;
+    --windows) windows=1; shift ;;
+    *) echo "$usage" >&2; exit 2 ;;
     esac
 done
-for number in "$minutes" "$runs" "$actions"; do
+for number in "$minutes" "$runs" "$actions" ${seed:+"$seed"}; do
     [[ "$number" =~ ^[0-9]+$ ]] || { echo "monkey.sh: \"$number\" is not a whole number" >&2; exit 2; }
 done
+[ -z "$seed" ] || { seed=${seed##+(0)}; seed=${seed:-0}; }
+max_seed=18446744073709551615
+if [ -n "$seed" ] && { [ "${#seed}" -gt "${#max_seed}" ] ||
+    { [ "${#seed}" -eq "${#max_seed}" ] && [[ "$seed" > "$max_seed" ]]; }; }; then
+    echo "monkey.sh: seed $seed does not fit in 64 bits" >&2
+    exit 2
+fi
 
-require_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON >/dev/null
-cmake --build build/test --target gui_tests -j "$(nproc)"
+filter=--gtest_filter=Monkey.SeedFromTheEnvironment
+if [ "$windows" -eq 1 ]; then
+    require_packages "${WINDOWS_PACKAGES[@]}"
+    build=build/windows
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON -DKALVORN_BUILD_GUI=ON \
+        -DKALVORN_BUILD_TESTS=ON >/dev/null
+    cmake --build "$build" --target app_tests -j "$(nproc)"
+
+    # The virtual display, its window manager and the Wine prefix, all gone when the script ends.
+    prefix=$(mktemp -d "${KALVORN_WINE_TMP:-/tmp/kalvorn-wine}.XXXXXX")
+    display_file=$prefix.display
+    cleanup() {
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+        kill "${wm_pid:-}" "${x_pid:-}" 2>/dev/null || true
+        rm -rf "$prefix" "$display_file"
+    }
+    trap cleanup EXIT
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    x_pid=$!
+    for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+    [ -s "$display_file" ] || { echo "monkey.sh: Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=:$(head -n1 "$display_file")
+    openbox >/dev/null 2>&1 &
+    wm_pid=$!
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    source scripts/wine-prefix.sh
+    prepare_wine_prefix
+    # As ctest sets it up (tests/CMakeLists.txt): the test binary's windows are Wine's alone.
+    wine reg add 'HKCU\Software\Wine\AppDefaults\app_tests.exe\X11 Driver' /v Managed \
+        /t REG_SZ /d N /f >/dev/null 2>&1
+    program=(wine "$build/tests/app_tests.exe")
+    replay_prefix="bash scripts/monkey.sh --windows"
+else
+    require_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    build=build/test
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON >/dev/null
+    cmake --build "$build" --target app_tests -j "$(nproc)"
+    export QT_QPA_PLATFORM=offscreen
+    program=("$build/tests/app_tests")
+    replay_prefix="bash scripts/monkey.sh"
+fi
+
+run_seed() {
+    echo "monkey.sh: seed $1"
+    if ! KALVORN_MONKEY_SEED="$1" KALVORN_MONKEY_ACTIONS="$actions" "${program[@]}" "$filter"; then
+        echo "monkey.sh: seed $1 FAILED; replay with" >&2
+        echo "  $replay_prefix --seed $1 --actions $actions" >&2
+        exit 1
+    fi
+}
+
+if [ -n "$seed" ]; then
+    run_seed "$seed"
+    echo "monkey.sh: seed $seed passed"
+    exit 0
+fi
 
 deadline=$((SECONDS + minutes * 60))
 done_runs=0
 while { [ "$runs" -gt 0 ] && [ "$done_runs" -lt "$runs" ]; } ||
       { [ "$runs" -eq 0 ] && [ "$SECONDS" -lt "$deadline" ]; }; do
-    seed=$(od -An -N8 -tu8 /dev/urandom | tr -d ' ')
-    echo "monkey.sh: seed $seed"
-    if ! QT_QPA_PLATFORM=offscreen KALVORN_MONKEY_SEED="$seed" KALVORN_MONKEY_ACTIONS="$actions" \
-        build/test/tests/gui_tests --gtest_filter=Monkey.SeedFromTheEnvironment; then
-        echo "monkey.sh: seed $seed FAILED; replay with" >&2
-        echo "  KALVORN_MONKEY_SEED=$seed KALVORN_MONKEY_ACTIONS=$actions build/test/tests/gui_tests --gtest_filter=Monkey.SeedFromTheEnvironment" >&2
-        exit 1
-    fi
+    run_seed "$(od -An -N8 -tu8 /dev/urandom | tr -d ' ')"
     done_runs=$((done_runs + 1))
 done
 echo "monkey.sh: $done_runs passed, 0 failed"

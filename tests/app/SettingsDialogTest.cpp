@@ -260,8 +260,15 @@ TEST_F(SettingsDialog, LongPastedTextArrivesWhole) {
         drive::Press(*control, drive::Char('A'), drive::Ctrl);
         drive::Press(*control, drive::Char('V'), drive::Ctrl);
     }
-    EXPECT_EQ(Data::Form2->Edit1->Text(), text);
-    EXPECT_EQ(Data::Form2->SpinEdit1->Text(), text);
+    // Compared without printing forty thousand characters when they differ.
+    for (tk::TWinControl* control : {static_cast<tk::TWinControl*>(Data::Form2->Edit1),
+                                     static_cast<tk::TWinControl*>(Data::Form2->SpinEdit1)}) {
+        const std::string got = control == Data::Form2->Edit1 ? Data::Form2->Edit1->Text()
+                                                              : Data::Form2->SpinEdit1->Text();
+        EXPECT_EQ(got.size(), text.size()) << control->AccessibleName();
+        EXPECT_TRUE(got == text) << control->AccessibleName() << ": " << got.substr(0, 20) << "..."
+                                 << got.substr(got.size() > 20 ? got.size() - 20 : 0);
+    }
     EXPECT_EQ(Data::Form2->SpinEdit1->Value(), 10);
 }
 

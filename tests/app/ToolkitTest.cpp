@@ -99,6 +99,11 @@ TEST_F(AcceleratorKeys, TypeNothingIntoAnyEditWhileAltGrAndPlainKeysType) {
         drive::CaretToEnd(*edit.control);
         std::string expected = edit.text();
         for (const Key& k : keys) {
+            // WINDOWS_SPECIFIC: Windows' shell takes the Windows key with a letter before any
+            // program sees it; under Wine, which has no such shell, the key reaches the edit as
+            // a plain letter, so the row shows nothing of the program there.
+            if (testing_support::OnWindows() && (k.modifiers & Meta) != 0)
+                continue;
             drive::PressWithText(*edit.control, k.key, k.text, k.modifiers);
             expected += k.typed;
             EXPECT_EQ(edit.text(), expected) << edit.name << ": " << k.name;

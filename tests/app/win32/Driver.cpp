@@ -162,6 +162,27 @@ tk::TRect Unscaled(const tk::TForm& form, tk::TRect r) {
             Unscale(form, r.Height)};
 }
 
+// Under Wine the window manager has its say: a change of the active window comes back from the X
+// server later, and the window it names becomes Windows' active one again. The driver goes on once
+// the active window has stayed the same for a while, as a user's next action would.
+void Settle() {
+    constexpr ULONGLONG quiet = 60;
+    const ULONGLONG deadline = GetTickCount64() + 3000;
+    HWND active = GetActiveWindow();
+    ULONGLONG since = GetTickCount64();
+    for (;;) {
+        ProcessPending();
+        const ULONGLONG now = GetTickCount64();
+        if (GetActiveWindow() != active) {
+            active = GetActiveWindow();
+            since = now;
+        } else if (now - since >= quiet || now >= deadline) {
+            return;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
 void ActivateForClick(const tk::TForm& form) {
     if (GetActiveWindow() != FormHandle(form)) {
         tk::WindowOf(form).Activate();
@@ -385,10 +406,11 @@ tk::TRect StepButtonRect(const tk::TSpinEdit& spin, int direction) {
 
 void Activate(const tk::TForm& form) {
     tk::WindowOf(form).Activate();
-    ProcessPending();
+    Settle();
 }
 
 bool IsActive(const tk::TForm& form) {
+    Settle();
     return GetActiveWindow() == FormHandle(form);
 }
 
@@ -479,7 +501,7 @@ OtherWindow::OtherWindow() {
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetActiveWindow(window);
-    ProcessPending();
+    Settle();
 }
 
 OtherWindow::~OtherWindow() {
