@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# Drives Kalvorn.exe under Wine as a user would, on the display, window manager and Wine prefix
-# that scripts/windows.sh has set up (DISPLAY, WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES), and fails
-# at the first thing that is not as it should be:
+# A smoke test of Kalvorn.exe as a whole process under Wine, on the display, window manager and
+# Wine prefix that scripts/windows.sh has set up (DISPLAY, WINEPREFIX, WINEDEBUG,
+# WINEDLLOVERRIDES), driven with the X server's own keys and clicks; it fails at the first thing
+# that is not as it should be. What the program does through its windows is tested by the app
+# test suite under Wine (tests/app/); this checks what only the real program under a window
+# manager shows:
 #   1. the bench and the settings dialog appear with the layout's client areas: 264 x 575 for the
 #      bench (270 x 600 with Wine's frame), 275 x 228 for the dialog; under a window manager the X
 #      window Wine makes for a top-level window is its client area;
-#   2. at start-up the upper mark (row 110) is painted out and the lower mark is black on row 350,
-#      columns 120 to 239;
-#   3. Alt+N shows the dialog; the distance typed as 60 moves the lower mark to row 470 when the
-#      bench becomes active again, row 350 painted out and the upper mark back;
-#   4. Alt+S logs "2.77 mm", the first ball at the initial settings (the answer key's first row),
-#      read back from the log through the clipboard;
-#   5. a diameter of 0 makes Alt+S show one error box, caption "Kalvorn", text "Floating point
-#      division by zero."; Enter closes it, and with the diameter 3.46 again the next Start logs
-#      "3.96 mm" (the key's third row: the failed Start drew the second ball);
-#   6. Alt+F4 on the bench ends the program within seconds, with exit status 0.
+#   2. at start-up, once the bench has settled, the upper mark (row 110) is painted out and the
+#      lower mark is black on row 350, columns 120 to 239;
+#   3. Alt+S logs "2.77 mm", the first ball at the initial settings (the answer key's first row),
+#      read back from the log through the X clipboard;
+#   4. a diameter of 0 makes Alt+S show one error box, caption "Kalvorn", text "Floating point
+#      division by zero.", and one only while the timer would tick; Enter closes it;
+#   5. Alt+F4 on the bench ends the program within seconds, with exit status 0.
 # The captures of each state, the last screen on a failure and Wine's output are left in the
 # folder e2e/ beside Kalvorn.exe.
 #
@@ -259,39 +259,30 @@ expect_marks "start-up" 1-start.png 110:out 350:black
 sleep 0.5
 marks_are 1-start-later.png 110:out 350:black || fail "start-up: half a second later, $why"
 
-# ---- 3: the dialog, and a new distance -------------------------------------------------------
+# ---- 3: a Start ------------------------------------------------------------------------------
+
+activate "$bench" bench
+keys alt+s
+expect_log $'Memo1\n2.77 mm'
+
+# ---- 4: a diameter the model divides by ------------------------------------------------------
 
 activate "$bench" bench
 keys alt+n
 poll 10 one_window_titled "$dialog_title" || fail "Alt+N: the settings dialog did not appear: $why"
 dialog=$(windows_titled "$dialog_title")
 expect_client_area "$dialog" dialog "275 x 228"
-# Into the distance field, its text replaced.
-click "$dialog" 200 51
-keys ctrl+a
-type_text 60
-import -window "$dialog" "$shots/3-dialog.png"
-activate "$bench" bench
-expect_marks "distance 60" 3-distance-60.png 110:black 350:out 470:black
-
-# ---- 4: a Start ------------------------------------------------------------------------------
-
-keys alt+s
-expect_log $'Memo1\n2.77 mm'
-
-# ---- 5: a diameter the model divides by ------------------------------------------------------
-
 activate "$dialog" dialog
 click "$dialog" 204 26
 keys ctrl+a
 type_text 0
-import -window "$dialog" "$shots/5-dialog.png"
+import -window "$dialog" "$shots/4-dialog.png"
 activate "$bench" bench
 keys alt+s
 poll 10 box_count_is 1 || fail "Alt+S with the diameter 0: $why titled \"$bench_title\"," \
     "expected one; the windows shown: $(titles_shown)"
 box=$(error_boxes)
-import -window "$box" "$shots/5-error-box.png"
+import -window "$box" "$shots/4-error-box.png"
 poll 10 box_traced || fail "the error box: $why"
 # Ticks run under the box: one box must stay one, not a box a tick.
 sleep 1
@@ -304,16 +295,8 @@ echo "error box: caption \"$bench_title\", text \"$text\""
 activate "$box" "error box"
 keys Return
 poll 10 box_count_is 0 || fail "Enter did not close the error box: $why"
-activate "$dialog" dialog
-click "$dialog" 204 26
-keys ctrl+a
-type_text 3.46
-activate "$bench" bench
-keys alt+s
-expect_log $'Memo1\n2.77 mm\n3.96 mm'
-expect_marks "after the error" 5-after-error.png 110:black 470:black
 
-# ---- 6: closing the bench --------------------------------------------------------------------
+# ---- 5: closing the bench --------------------------------------------------------------------
 
 activate "$bench" bench
 keys alt+F4

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Cross-builds Kalvorn for 64-bit Windows with mingw-w64 (build/windows/) and proves the build
 # under Wine, in a throw-away Wine prefix on a virtual display with a window manager:
-#   - the model, number-text and answer-key tests, run by ctest through Wine;
+#   - the model, number-text, answer-key and toolkit tests, the Windows back end's own tests, and
+#     the program's window tests and random user (the same files as on Linux, tests/app/), run by
+#     ctest through Wine;
 #   - kalvorn-key.exe against the Linux kalvorn-key on a table of settings: standard output,
 #     error output and exit status equal byte for byte, line ends aside;
 #   - neither program imports a DLL beyond Windows' own;
-#   - Kalvorn.exe driven as a user would, scripts/windows-e2e.sh: its two windows' client areas,
-#     the marks at start-up and after a new distance, a Start's log line read back through the
-#     clipboard, the one error box of a zero diameter, and the end of the program when the bench
-#     is closed;
+#   - a smoke test of Kalvorn.exe as a whole process, scripts/windows-e2e.sh: its two windows'
+#     client areas, the marks at start-up, a Start's log line read back through the clipboard,
+#     the one error box of a zero diameter, and the end of the program at Alt+F4;
 # and leaves build/windows/Kalvorn-<version>-windows-x64.zip (the programs, the licence and how to
 # run them).
 #
