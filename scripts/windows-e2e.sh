@@ -7,8 +7,9 @@
 #      window Wine makes for a top-level window is its client area;
 #   2. at start-up the upper mark (row 110) is painted out and the lower mark is black on row 350,
 #      columns 120 to 239;
-#   3. Alt+N shows the dialog; the distance typed as 60 moves the lower mark to row 470 when the
-#      bench becomes active again, row 350 painted out and the upper mark back;
+#   3. Alt+N shows the dialog, transient for the bench (owned by it); the distance typed as 60
+#      moves the lower mark to row 470 when the bench becomes active again, row 350 painted out
+#      and the upper mark back;
 #   4. Alt+S logs "2.77 mm", the first ball at the initial settings (the answer key's first row),
 #      read back from the log through the clipboard;
 #   5. a diameter of 0 makes Alt+S show one error box, caption "Kalvorn", text "Floating point
@@ -266,6 +267,12 @@ keys alt+n
 poll 10 one_window_titled "$dialog_title" || fail "Alt+N: the settings dialog did not appear: $why"
 dialog=$(windows_titled "$dialog_title")
 expect_client_area "$dialog" dialog "275 x 228"
+# The dialog belongs to the bench, as a native dialog does: Wine marks its X window transient for
+# the bench's.
+transient_for=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+if [ -z "$transient_for" ] || [ $((transient_for)) -ne $((bench)) ]; then
+    fail "Alt+N: the dialog is not transient for the bench (${transient_for:-no WM_TRANSIENT_FOR})"
+fi
 # Into the distance field, its text replaced.
 click "$dialog" 200 51
 keys ctrl+a

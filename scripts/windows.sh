@@ -96,7 +96,8 @@ step_done "kalvorn-key.exe against kalvorn-key"
 
 # Only Windows' own DLLs: the C++ runtime, libgcc and winpthread are linked in.
 system_dlls=" kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll comctl32.dll comdlg32.dll
-    shell32.dll ole32.dll oleaut32.dll uxtheme.dll shcore.dll dwmapi.dll imm32.dll winmm.dll "
+    shell32.dll ole32.dll oleaut32.dll uxtheme.dll shcore.dll dwmapi.dll imm32.dll winmm.dll
+    oleacc.dll "
 for program in "${programs[@]}"; do
     dlls=$("$mingw-objdump" -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]')
     for dll in $dlls; do

@@ -119,6 +119,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"SurrogatePairRefusedOnce", L"1\xD83D\xDE00", ".", "1", 1}),
     [](const ::testing::TestParamInfo<TypingCase>& row) { return std::string(row.param.name); });
 
+// The form's window takes the field's windows with it when it goes first: the field lets go of
+// them then, and has no stale handle to destroy or to reach through later.
+TEST_F(NativeNumberField, LetsGoOfItsWindowsWhenTheFormsWindowGoesFirst) {
+    HWND edit = field->Edit();
+    ASSERT_NE(StepButton(0), nullptr);
+    ASSERT_TRUE(DestroyWindow(form->Handle()));
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(field->Edit(), nullptr);
+    field.reset(); // must not touch the windows that are gone
+}
+
 TEST_F(NativeNumberField, AltKeysTypeNothing) {
     SendMessageW(field->Edit(), WM_SYSCHAR, L'5', 1 | (1 << 29));
     EXPECT_EQ(field->Text(), "");

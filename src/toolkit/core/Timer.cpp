@@ -6,6 +6,20 @@
 
 namespace tk {
 
+namespace {
+
+bool timersRefused = false;
+
+} // namespace
+
+void RefuseSystemTimers(bool refuse) {
+    timersRefused = refuse;
+}
+
+bool TTimer::SystemTimersRefused() {
+    return timersRefused;
+}
+
 void TTimer::SetInterval(int milliseconds) {
     if (milliseconds == interval_)
         return;

@@ -46,18 +46,18 @@ void TButton::Click() {
 // ---- graphic controls ---------------------------------------------------------------------------
 
 void TLabel::Paint(TPaintContext& context) const {
-    const win32::UniqueFont font = win32::CreateLayoutFont(font_, context.window.Dpi());
-    win32::PaintCaption(context.dc, context.window.Scale(ToRECT(BoundsRect())), font.Get(),
-                        font_.Color, win32::Wide(caption_));
+    win32::PaintCaption(context.dc, context.window.Scale(ToRECT(BoundsRect())),
+                        context.gdi.Font(font_, context.window.Dpi()), font_.Color,
+                        win32::Wide(caption_));
 }
 
 void TBevel::Paint(TPaintContext& context) const {
-    win32::PaintLoweredBevel(context.dc, context.window.Scale(ToRECT(BoundsRect())));
+    win32::PaintLoweredBevel(context.dc, context.gdi, context.window.Scale(ToRECT(BoundsRect())));
 }
 
 void TShape::Paint(TPaintContext& context) const {
-    win32::PaintEllipse(context.dc, context.window.Scale(ToRECT(BoundsRect())), brushColor_,
-                        penColor_);
+    win32::PaintEllipse(context.dc, context.gdi, context.window.Scale(ToRECT(BoundsRect())),
+                        brushColor_, penColor_);
 }
 
 // ---- TEdit --------------------------------------------------------------------------------------

@@ -3,16 +3,19 @@
 
 #include "Gdi.h"
 #include "Native.h"
+#include "NativeControls.h"
 
 #include "Backend.h"
 #include "toolkit/Canvas.h"
+
+#include <utility>
 
 namespace tk {
 
 // ---- TForm::Native: what the window tells the form ----------------------------------------------
 
 void TForm::Native::PaintGraphics(HDC dc, const RECT& area) {
-    TPaintContext context{dc, window};
+    TPaintContext context{dc, window, window.Gdi()};
     for (const TGraphicControl* control : form.GraphicControls()) {
         const RECT bounds = window.Scale(ToRECT(control->BoundsRect()));
         RECT overlap{};
@@ -70,9 +73,10 @@ TWinControl::TWinControl(TForm* form) : TControl(form) {
 TWinControl::~TWinControl() {
     if (native_ == nullptr)
         return;
-    // While the child window exists, so does the form's window: a form destroys its window
-    // before its controls go.
-    if (native_->field == nullptr && IsWindow(native_->window)) {
+    // A form destroys its window, and the child windows with it, before its controls go: only a
+    // control that goes before its form still has a window to destroy. (The handle of a window
+    // already gone may name another window by now.)
+    if (native_->field == nullptr && form_->Handle() != nullptr) {
         WindowOf(*form_).ForgetChild(native_->window);
         DestroyWindow(native_->window);
     }
@@ -104,21 +108,24 @@ bool TWinControl::Focused() const {
 }
 
 void TWinControl::SetAccessibleName(const std::string& name) {
-    // Kept for the portable side only. Windows' screen readers name a button by its caption,
-    // but an EDIT by a STATIC window before it, and the labels here are painted by the form,
-    // not windows: the fields have no accessible name on Windows.
     TControl::SetAccessibleName(name);
+    // Screen readers name an EDIT by a STATIC window before it; the labels here are painted by
+    // the form, not windows, so the name is given to the control itself.
+    if (native_ != nullptr && native_->focus != nullptr)
+        win32::SetAccessibleName(native_->focus, name);
 }
 
 void TWinControl::FontChanged() {
     if (native_ == nullptr)
         return;
-    native_->font = win32::CreateLayoutFont(font_, WindowOf(*form_).Dpi());
+    // The control paints with its old font until WM_SETFONT hands it the new one: the old one is
+    // released only after that.
+    win32::UniqueFont font = win32::CreateLayoutFont(font_, WindowOf(*form_).Dpi());
     if (native_->field != nullptr)
-        native_->field->SetFont(native_->font.Get());
+        native_->field->SetFont(font.Get());
     else
-        SendMessageW(native_->window, WM_SETFONT, reinterpret_cast<WPARAM>(native_->font.Get()),
-                     TRUE);
+        SendMessageW(native_->window, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+    native_->font = std::move(font);
 }
 
 // ---- TForm --------------------------------------------------------------------------------------
@@ -169,6 +176,11 @@ void TForm::SetColor(TColor color) {
 }
 
 void TForm::ShowOnScreen(TWinControl* focusFirst) {
+    // The program's other windows belong to its main window, as a dialog belongs to the window
+    // that opened it: no task bar button of their own, kept above it, minimized with it.
+    if (Application != nullptr && Application->MainForm() != nullptr &&
+        Application->MainForm() != this)
+        native_->window.SetOwner(WindowOf(*Application->MainForm()).Handle());
     native_->window.Show(focusFirst != nullptr && focusFirst->Handle() != nullptr
                              ? focusFirst->Handle()->focus
                              : nullptr);

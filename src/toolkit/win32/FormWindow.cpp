@@ -4,6 +4,7 @@
 #include "System.h"
 #include "WideText.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -83,6 +84,10 @@ FormWindow::FormWindow(FormHost& host, FrameStyle style) : host_(host), style_(s
 
 FormWindow::~FormWindow() {
     Forms().erase(window_.Get());
+    // The system would destroy the windows it owns along with it: they are their forms' to end.
+    for (HWND form : Forms())
+        if (GetWindow(form, GW_OWNER) == window_.Get())
+            SetWindowLongPtrW(form, GWLP_HWNDPARENT, 0);
     SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
     window_.Reset();
 }
@@ -151,8 +156,14 @@ LRESULT FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- geometry ---------------------------------------------------------------------------------
 
+int ScaleToDpi(int layout, UINT dpi) {
+    // GDI takes coordinates up to 2^27; 2^24 layout pixels stay below that up to 800 % scaling.
+    constexpr int Far = 1 << 24;
+    return MulDiv(std::clamp(layout, -Far, Far), static_cast<int>(dpi), 96);
+}
+
 int FormWindow::Scale(int value) const {
-    return MulDiv(value, static_cast<int>(dpi_), 96);
+    return ScaleToDpi(value, dpi_);
 }
 
 RECT FormWindow::Scale(const RECT& layout) const {
@@ -164,6 +175,12 @@ void FormWindow::SetFrameStyle(FrameStyle style) {
     SetWindowLongPtrW(window_.Get(), GWL_STYLE, static_cast<LONG_PTR>(StyleOf(style)));
     SetWindowLongPtrW(window_.Get(), GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleOf(style)));
     ApplyFrame(clientSizeGiven_);
+}
+
+void FormWindow::SetOwner(HWND owner) {
+    // For a top-level window, GWLP_HWNDPARENT is its owner.
+    if (GetWindow(window_.Get(), GW_OWNER) != owner)
+        SetWindowLongPtrW(window_.Get(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
 }
 
 void FormWindow::SetPosition(int left, int top) {
@@ -355,9 +372,10 @@ void FormWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
 void FormWindow::OnPaint() {
     {
         const PaintDC dc(window_.Get());
-        FillArea(dc.Get(), dc.Area(), background_);
+        FillArea(dc.Get(), gdi_, dc.Area(), background_);
         host_.PaintGraphics(dc.Get(), dc.Area());
     }
+    gdi_.Trim();
     Follow(firstActivation_.Painted());
 }
 
@@ -376,7 +394,7 @@ void FormWindow::Stroke(POINT from, POINT to, TColor color) {
     if (!dc)
         return;
     // Scaled, a layout pixel covers several device pixels; the line keeps to the layout's grid.
-    PaintLine(dc.Get(), POINT{Scale(from.x), Scale(from.y)}, POINT{Scale(to.x), Scale(to.y)},
+    PaintLine(dc.Get(), gdi_, POINT{Scale(from.x), Scale(from.y)}, POINT{Scale(to.x), Scale(to.y)},
               color);
 }
 

@@ -7,6 +7,7 @@
 // The host learns of activation, closing, hiding and a change of the regional settings through
 // FormHost; each call runs inside the handler boundary, so no exception reaches the system.
 
+#include "Gdi.h"
 #include "Handles.h"
 
 #include "FirstActivation.h"
@@ -48,6 +49,11 @@ enum class FrameStyle {
 // must; a frame larger than the area keeps its left and top edges (the title bar) inside.
 RECT KeptInside(const RECT& frame, const RECT& workArea);
 
+// A layout coordinate (pixels at 96 dpi) in device pixels at dpi. Coordinates far outside any
+// screen (a mark row pushed out by a typed distance) are held at a distance that still lies
+// outside every screen, so that scaling them cannot overflow.
+int ScaleToDpi(int layout, UINT dpi);
+
 class FormWindow {
 public:
     FormWindow(FormHost& host, FrameStyle style);
@@ -59,6 +65,9 @@ public:
     static bool IsForm(HWND window);
 
     void SetFrameStyle(FrameStyle style);
+    // The window it belongs to, as a dialog to the window that opened it: it stays above it, has
+    // no task bar button of its own and is hidden while the owner is minimized.
+    void SetOwner(HWND owner);
     void SetCaption(const std::string& caption);
     std::string Caption() const;
 
@@ -71,6 +80,9 @@ public:
     UINT Dpi() const { return dpi_; }
     int Scale(int value) const;
     RECT Scale(const RECT& layout) const;
+
+    // What the form paints with, kept for as long as the window.
+    GdiCache& Gdi() { return gdi_; }
 
     void SetBackground(TColor color);
     TColor Background() const { return background_; }
@@ -117,6 +129,7 @@ private:
     void KeepOnItsMonitor();
 
     FormHost& host_;
+    GdiCache gdi_;
     UniqueWindow window_;
     FrameStyle style_;
     UINT dpi_ = 96;

@@ -51,6 +51,7 @@ struct TApplication::Native {};
 struct TPaintContext {
     HDC dc;
     const win32::FormWindow& window;
+    win32::GdiCache& gdi;
 };
 
 inline RECT ToRECT(const TRect& r) {

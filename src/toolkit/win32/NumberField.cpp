@@ -54,7 +54,7 @@ public:
     StepButton(const StepButton&) = delete;
     StepButton& operator=(const StepButton&) = delete;
     ~StepButton() {
-        if (IsWindow(window_)) {
+        if (window_ != nullptr) { // not gone with the form's window already
             SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
             DestroyWindow(window_);
         }
@@ -71,6 +71,12 @@ private:
         auto* self = reinterpret_cast<StepButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self == nullptr)
             return DefWindowProcW(window, message, wParam, lParam);
+        if (message == WM_NCDESTROY) {
+            // Gone with the form's window: the button's handle is not to be used again.
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            self->window_ = nullptr;
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
         // Whatever is thrown ends the message here, as in the form's window.
         LRESULT result = 0;
         bool handled = true;
@@ -175,7 +181,8 @@ NumberField::NumberField(FormWindow& form, NumberFieldHost& host, const RECT& la
 }
 
 NumberField::~NumberField() {
-    if (IsWindow(edit_)) {
+    if (edit_ != nullptr) { // not gone with the form's window already
+        // First, so that no message of the EDIT's end reaches the rules, which are going.
         RemoveWindowSubclass(edit_, &NumberField::EditProcedure, SubclassId);
         form_.ForgetChild(edit_);
         DestroyWindow(edit_);
@@ -220,9 +227,16 @@ void NumberField::PressStep(int direction) {
     host_.StepBy(direction);
 }
 
-LRESULT CALLBACK NumberField::EditProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT CALLBACK NumberField::EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR, DWORD_PTR self) {
     auto* field = reinterpret_cast<NumberField*>(self);
+    if (message == WM_NCDESTROY) {
+        // The EDIT's last message, when it goes with the form's window before the field goes:
+        // the subclass ends with it, and the field no longer holds its handle.
+        RemoveWindowSubclass(window, &NumberField::EditProcedure, SubclassId);
+        field->edit_ = nullptr;
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
     // Whatever is thrown ends the message here: a key the filter did not judge is not typed.
     LRESULT result = 0;
     Guard([&] { result = field->EditMessage(message, wParam, lParam); });

@@ -12,6 +12,10 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner), native_(std::make_unique<
 TTimer::~TTimer() = default;
 
 bool TTimer::StartSystemTimer() {
+    if (SystemTimersRefused()) {
+        native_->timer.Stop(); // as the system's refusal leaves it
+        return false;
+    }
     return native_->timer.Start(static_cast<UINT>(interval_ > 0 ? interval_ : 0));
 }
 

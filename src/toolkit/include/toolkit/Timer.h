@@ -7,6 +7,10 @@
 
 namespace tk {
 
+// Tests: refuses every system timer started from now on, as a system that has none left does,
+// until called again with false.
+void RefuseSystemTimers(bool refuse);
+
 class TTimer : public TComponent {
 public:
     // Back end: the system timer.
@@ -33,6 +37,8 @@ private:
     // the system refuses a timer.
     bool StartSystemTimer();
     void StopSystemTimer(); // back end
+    // Whether a test refuses system timers (RefuseSystemTimers); the back end asks it first.
+    static bool SystemTimersRefused();
     // The system timer fell due.
     void Tick();
     void Start();
