@@ -55,7 +55,7 @@ public:
     }
 
 private:
-    QWidget* Form() const { return control_->Form()->Handle()->widget; }
+    QWidget* Form() const { return control_->Form()->Handle()->widget.get(); }
 
     TGraphicControl* control_;
 };

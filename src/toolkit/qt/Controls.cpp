@@ -71,10 +71,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress &&
-            EditTyping(KeyStrokeOf(*static_cast<QKeyEvent*>(event))) == TTyping::Drop)
-            return true;
-        return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        // A key the filter could not judge is not typed.
+        bool drop = true;
+        Guarded([&] {
+            drop = EditTyping(KeyStrokeOf(*static_cast<QKeyEvent*>(event))) == TTyping::Drop;
+        });
+        return drop || QObject::eventFilter(watched, event);
     }
 };
 

@@ -77,7 +77,8 @@ Qt::WindowFlags FlagsFor(TBorderStyle style) {
 } // namespace
 
 TForm::TForm() : TComponent(nullptr), native_(std::make_unique<Native>()) {
-    native_->widget = new FormWidget(this, FlagsFor(TBorderStyle::bsSingle));
+    // Owned from the start: should the rest of the constructor throw, the window goes as well.
+    native_->widget.reset(new FormWidget(this, FlagsFor(TBorderStyle::bsSingle)));
     canvas_ = std::make_unique<TCanvas>(this);
     if (Application != nullptr)
         Application->RegisterForm(this);
@@ -86,8 +87,7 @@ TForm::TForm() : TComponent(nullptr), native_(std::make_unique<Native>()) {
 TForm::~TForm() {
     if (Application != nullptr)
         Application->UnregisterForm(this);
-    delete native_->widget; // takes the controls' child widgets with it, before the controls go
-    native_->widget = nullptr;
+    native_->widget.reset(); // takes the controls' child widgets with it, before the controls go
 }
 
 void TForm::SetCaption(const std::string& caption) {

@@ -217,20 +217,27 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FormWidget::paintEvent(QPaintEvent* event) {
-    pendingOwn_ -= event->region();
-    QPainter painter(this);
-    TPaintContext context{painter};
-    painter.setClipRegion(event->region());
-    painter.fillRect(rect(), ToQColor(form_->Color()));
-    for (const TGraphicControl* control : form_->GraphicControls()) {
-        const QRect area(control->Left(), control->Top(), control->Width(), control->Height());
-        if (event->region().intersects(area))
-            control->Paint(context);
-    }
-    if (!strokes_.isNull())
-        painter.drawImage(QPoint(0, 0), strokes_);
-    painter.end();
+    Guarded([&] {
+        pendingOwn_ -= event->region();
+        QPainter painter(this);
+        TPaintContext context{painter};
+        painter.setClipRegion(event->region());
+        painter.fillRect(rect(), ToQColor(form_->Color()));
+        for (const TGraphicControl* control : form_->GraphicControls()) {
+            const QRect area(control->Left(), control->Top(), control->Width(), control->Height());
+            if (event->region().intersects(area))
+                control->Paint(context);
+        }
+        if (!strokes_.isNull())
+            painter.drawImage(QPoint(0, 0), strokes_);
+        painter.end();
+    });
+    // Painted, even if a control failed to: the first activation does not wait for ever.
     Follow(firstActivation_.Painted());
+}
+
+void FormWidgetDeleter::operator()(FormWidget* widget) const {
+    delete widget;
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {

@@ -12,15 +12,21 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 namespace tk {
 
 class FormWidget;
 
+// Deletes the form's window (FormWidget.cpp, where its type is whole).
+struct FormWidgetDeleter {
+    void operator()(FormWidget* widget) const;
+};
+
 // The form's window; deleted with the form, before the controls go, and taking the controls'
 // child widgets with it.
 struct TForm::Native {
-    FormWidget* widget = nullptr;
+    std::unique_ptr<FormWidget, FormWidgetDeleter> widget;
 };
 
 // Child widgets belong to the form's window, which deletes them.
@@ -53,7 +59,16 @@ inline QRect ToQRect(const TRect& r) {
 
 // Every form and windowed control has its native part from its constructor on.
 inline FormWidget* FormWidgetOf(const TForm& form) {
-    return form.Handle()->widget;
+    return form.Handle()->widget.get();
+}
+
+// Runs fn, called by Qt outside any handler, inside the handler guard: what it throws is
+// reported as a handler's exception is, instead of unwinding through Qt's event loop.
+template <class Fn> void Guarded(Fn&& fn) {
+    if (Application != nullptr)
+        Application->Guard(std::forward<Fn>(fn));
+    else
+        std::forward<Fn>(fn)();
 }
 
 inline QWidget* WidgetOf(const TWinControl& control) {

@@ -69,7 +69,7 @@ public:
                              // Only a move to another control of the same window leaves the
                              // field; the window losing activation, or hiding, does not.
                              if (old == edit_ && now != nullptr && now->window() == window())
-                                 owner_->Leave();
+                                 Guarded([this] { owner_->Leave(); });
                          });
     }
 
@@ -91,10 +91,16 @@ protected:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == edit_ && event->type() == QEvent::KeyPress)
-            return FilterKey(*static_cast<QKeyEvent*>(event));
-        if (watched == edit_ && event->type() == QEvent::InputMethod)
-            FilterCommit(*static_cast<QInputMethodEvent*>(event));
+        if (watched == edit_ && event->type() == QEvent::KeyPress) {
+            // A key the filter could not judge is not typed.
+            bool filtered = true;
+            Guarded([&] { filtered = FilterKey(*static_cast<QKeyEvent*>(event)); });
+            return filtered;
+        }
+        if (watched == edit_ && event->type() == QEvent::InputMethod) {
+            auto* commit = static_cast<QInputMethodEvent*>(event);
+            Guarded([&] { FilterCommit(*commit); });
+        }
         return QWidget::eventFilter(watched, event);
     }
 

@@ -16,6 +16,10 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner), native_(std::make_unique<
 TTimer::~TTimer() = default;
 
 bool TTimer::StartSystemTimer() {
+    if (SystemTimersRefused()) {
+        native_->timer.stop(); // as a refusal of the system leaves it
+        return false;
+    }
     native_->timer.start(interval_);
     return native_->timer.isActive();
 }
