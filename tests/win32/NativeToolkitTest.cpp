@@ -69,8 +69,8 @@ TEST_F(NativeToolkit, AFontChangeReleasesTheOldFontOnlyAfterTheHandover) {
     auto* spin = new tk::TSpinEdit(&form);
     for (HWND window : {edit->Handle()->window, spin->Handle()->window}) {
         FontHandover seen;
-        ASSERT_TRUE(SetWindowSubclass(window, &WatchFontHandover, 1,
-                                      reinterpret_cast<DWORD_PTR>(&seen)));
+        ASSERT_TRUE(
+            SetWindowSubclass(window, &WatchFontHandover, 1, reinterpret_cast<DWORD_PTR>(&seen)));
         tk::TFont font = tk::TFont{"Arial", 13, false};
         edit->SetFont(font);
         spin->SetFont(font);
@@ -86,7 +86,8 @@ TEST_F(NativeToolkit, AFontChangeReleasesTheOldFontOnlyAfterTheHandover) {
 // The name screen readers read for a control, through Active Accessibility.
 std::wstring AccessibleName(HWND window) {
     IAccessible* accessible = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
                                           reinterpret_cast<void**>(&accessible))))
         return L"(no accessible object)";
     VARIANT self{};
@@ -164,8 +165,8 @@ protected:
 TEST_F(NativeRunControl, StartWithoutATimerReportsItOnceAndNoRunGoesOn) {
     tk::RefuseSystemTimers(true);
     Main::Form1->Button1->Click();
-    ASSERT_EQ(reports, (std::vector<std::string>{application.Title() +
-                                                 "|Not enough timers available."}));
+    ASSERT_EQ(reports,
+              (std::vector<std::string>{application.Title() + "|Not enough timers available."}));
     EXPECT_FALSE(Main::Form1->Timer1->Enabled());
     EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1");
     tk::RefuseSystemTimers(false);
