@@ -1,6 +1,8 @@
 #pragma once
 // The Qt back end's native objects behind the portable classes; toolkit-internal.
 
+#include "FormWidget.h"
+
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
@@ -15,12 +17,10 @@
 
 namespace tk {
 
-class FormWidget;
-
 // The form's window; deleted with the form, before the controls go, and taking the controls'
 // child widgets with it.
 struct TForm::Native {
-    FormWidget* widget = nullptr;
+    std::unique_ptr<FormWidget> widget;
 };
 
 // Child widgets belong to the form's window, which deletes them.
@@ -53,7 +53,7 @@ inline QRect ToQRect(const TRect& r) {
 
 // Every form and windowed control has its native part from its constructor on.
 inline FormWidget* FormWidgetOf(const TForm& form) {
-    return form.Handle()->widget;
+    return form.Handle()->widget.get();
 }
 
 inline QWidget* WidgetOf(const TWinControl& control) {

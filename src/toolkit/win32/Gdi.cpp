@@ -47,28 +47,19 @@ void FillArea(HDC dc, const RECT& area, TColor color) {
     FillRect(dc, &area, brush.Get());
 }
 
-namespace {
-
-void Outline(HDC dc, const RECT& area, TColor color) {
+void PaintOutline(HDC dc, const RECT& area, TColor color) {
     const UniqueBrush brush(CreateSolidBrush(ColorOf(color)));
     FrameRect(dc, &area, brush.Get());
 }
 
-} // namespace
-
-void PaintLoweredBevel(HDC dc, const RECT& bounds) {
-    // The highlight one pixel right and down, the shadow over it: an etched line on every side.
-    Outline(dc, RECT{bounds.left + 1, bounds.top + 1, bounds.right, bounds.bottom}, clBtnHighlight);
-    Outline(dc, RECT{bounds.left, bounds.top, bounds.right - 1, bounds.bottom - 1}, clBtnShadow);
-}
-
-void PaintEllipse(HDC dc, const RECT& bounds, TColor brush, TColor pen) {
+void PaintEllipse(HDC dc, const TRect& inclusiveOutline, TColor brush, TColor pen) {
     const UniqueBrush fill(CreateSolidBrush(ColorOf(brush)));
     const UniquePen outline(CreatePen(PS_SOLID, 1, ColorOf(pen)));
     const Selection selectedBrush(dc, fill.Get());
     const Selection selectedPen(dc, outline.Get());
-    // GDI keeps the ellipse, outline included, inside the rectangle's right and bottom edges.
-    Ellipse(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    // GDI's rectangle leaves out its right and bottom edges; the outline runs through them.
+    const TRect& r = inclusiveOutline;
+    Ellipse(dc, r.Left, r.Top, r.Left + r.Width + 1, r.Top + r.Height + 1);
 }
 
 void PaintCaption(HDC dc, const RECT& bounds, HFONT font, TColor color, const std::wstring& text) {
