@@ -41,6 +41,8 @@ configure_sanitizer_build() {
         -DKALVORN_WERROR=ON -DKALVORN_SANITIZE=ON -DKALVORN_FUZZ=ON >/dev/null
 }
 
+# A virtual display with a window manager, scripts/x-session.sh; xprop sees the window manager come.
+X_SESSION_PACKAGES=(xvfb openbox x11-utils)
 # The Windows cross build and its proof under Wine: the mingw-w64 compiler, GoogleTest's sources
 # to build for Windows, Wine, and the virtual display with a window manager its windows need.
 WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb openbox x11-utils
