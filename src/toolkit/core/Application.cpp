@@ -1,7 +1,7 @@
 #include "toolkit/Application.h"
 
 #include "Backend.h"
-#include "ProgramTitle.h"
+#include "ErrorBox.h"
 #include "toolkit/Form.h"
 
 #include <string_view>
@@ -91,13 +91,6 @@ std::string TApplication::Title() const {
 std::string ProgramTitle(const std::string& programFile) {
     const TTitleParts parts = SplitProgramTitle(programFile, PlatformFolderSeparators);
     return std::string(parts.First) + backend::LowerCase(parts.Rest);
-}
-
-std::string ErrorBoxText(const std::string& message) {
-    // Compared as unsigned bytes: a message ending in any non-ASCII letter gets its stop too.
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
-    return message;
 }
 
 void TApplication::ShowException(const std::string& message) {

@@ -6,19 +6,19 @@ namespace tk {
 
 TStepRepeat::Action TStepRepeat::Pressed() {
     down_ = true;
-    return {true, Action::Timer::Start, StepRepeatDelayMs};
+    return {true, TimerChange::Start, StepRepeatDelayMs};
 }
 
 TStepRepeat::Action TStepRepeat::TimerElapsed(bool pointerOver) {
     if (!down_)
-        return {false, Action::Timer::Stop, 0}; // a tick that was already pending at the release
-    return {pointerOver, Action::Timer::Start, StepRepeatIntervalMs};
+        return {false, TimerChange::Stop, 0}; // a tick that was already pending at the release
+    return {pointerOver, TimerChange::Start, StepRepeatIntervalMs};
 }
 
 TStepRepeat::Action TStepRepeat::Released() {
     const bool wasDown = down_;
     down_ = false;
-    return {false, wasDown ? Action::Timer::Stop : Action::Timer::Keep, 0};
+    return {false, wasDown ? TimerChange::Stop : TimerChange::Keep, 0};
 }
 
 } // namespace tk

@@ -14,14 +14,15 @@ namespace tk {
 
 class TStepRepeat {
 public:
+    enum class TimerChange {
+        Keep,  // leave the timer as it is
+        Start, // (re)start it with DelayMs
+        Stop,
+    };
     // What the back end is to do after an event.
     struct Action {
         bool Step = false; // step the field once, in the button's direction
-        enum class Timer {
-            Keep,  // leave the timer as it is
-            Start, // (re)start it with DelayMs
-            Stop,
-        } Timer = Timer::Keep;
+        TimerChange Timer = TimerChange::Keep;
         int DelayMs = 0;
         friend bool operator==(const Action&, const Action&) = default;
     };

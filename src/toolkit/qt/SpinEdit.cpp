@@ -48,12 +48,12 @@ public:
 private:
     void Do(const TStepRepeat::Action& action) {
         switch (action.Timer) {
-        case TStepRepeat::Action::Timer::Keep:
+        case TStepRepeat::TimerChange::Keep:
             break;
-        case TStepRepeat::Action::Timer::Start:
+        case TStepRepeat::TimerChange::Start:
             repeat_.start(action.DelayMs);
             break;
-        case TStepRepeat::Action::Timer::Stop:
+        case TStepRepeat::TimerChange::Stop:
             repeat_.stop();
             break;
         }

@@ -148,12 +148,12 @@ private:
 
     void Do(const TStepRepeat::Action& action) {
         switch (action.Timer) {
-        case TStepRepeat::Action::Timer::Keep:
+        case TStepRepeat::TimerChange::Keep:
             break;
-        case TStepRepeat::Action::Timer::Start:
+        case TStepRepeat::TimerChange::Start:
             SetTimer(window_, RepeatTimer, static_cast<UINT>(action.DelayMs), nullptr);
             break;
-        case TStepRepeat::Action::Timer::Stop:
+        case TStepRepeat::TimerChange::Stop:
             KillTimer(window_, RepeatTimer);
             break;
         }

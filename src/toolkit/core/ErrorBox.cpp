@@ -1,4 +1,6 @@
-#include "ProgramTitle.h"
+#include "ErrorBox.h"
+
+#include "toolkit/Application.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -28,10 +30,18 @@ TTitleParts SplitProgramTitle(std::string_view programFile, std::string_view fol
     // Only the last extension goes: "Dva.Body.bin" is "Dva.Body".
     if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
         name = name.substr(0, dot);
-    const std::size_t first = name.empty() ? 0
-                                           : std::min(name.size(), SequenceLength(static_cast<unsigned char>(
-                                                                        name.front())));
+    const std::size_t first =
+        name.empty()
+            ? 0
+            : std::min(name.size(), SequenceLength(static_cast<unsigned char>(name.front())));
     return {name.substr(0, first), name.substr(first)};
+}
+
+std::string ErrorBoxText(const std::string& message) {
+    // Compared as unsigned bytes: a message ending in any non-ASCII letter gets its stop too.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
 }
 
 } // namespace tk

@@ -1,7 +1,8 @@
 #pragma once
-// The error box's caption from the program file's path, the part that needs no system: the
-// file's name without folder and last extension, split after its first character, whose case is
-// kept (the rest goes to lower case by the system's rules, backend::LowerCase).
+// The error box's caption and text, the parts that need no system (ErrorBoxText is declared with
+// the application, Application.h). The caption is the program file's name without folder and
+// last extension, split here after its first character, whose case is kept; the rest goes to
+// lower case by the system's rules (backend::LowerCase).
 
 #include <string_view>
 
