@@ -177,7 +177,10 @@ std::optional<Action> Information(const std::vector<std::string_view>& arguments
         switch (named.option->action) {
         case Action::Help:
         case Action::Version:
-            return named.option->action;
+            if (!named.value) {
+                return named.option->action;
+            }
+            break;
         case Action::EndOfOptions:
             return std::nullopt;
         default:
