@@ -358,8 +358,7 @@ TEST(AnswerKeyCommand, CsvHasTheSameColumnsAndStoredValuesExactly) {
         milliseconds.erase(milliseconds.find('.'), 1);
         EXPECT_EQ(std::stoi(milliseconds), *rows[i].intervalMs);
         // Six significant digits: within half a unit of the sixth.
-        EXPECT_NEAR(Parsed(cells[8]), *rows[i].studentViscosity,
-                    *rows[i].studentViscosity * 5e-6);
+        EXPECT_NEAR(Parsed(cells[8]), *rows[i].studentViscosity, *rows[i].studentViscosity * 5e-6);
         EXPECT_NEAR(Parsed(cells[9]), rows[i].reynolds, rows[i].reynolds * 5e-6);
         EXPECT_EQ(cells[10], std::to_string(*rows[i].endMs));
     }
@@ -435,9 +434,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"GivenTwice", {"--option", "2", "--option=3"}, "--option is given twice"},
         UsageCase{"CsvWithValue", {"--csv=yes"}, "--csv takes no value"},
         UsageCase{"SpreadsheetWithValue", {"--spreadsheet=1"}, "--spreadsheet takes no value"},
-        UsageCase{"BothForms",
-                  {"--csv", "--spreadsheet"},
-                  "--csv and --spreadsheet exclude each other"},
+        UsageCase{
+            "BothForms", {"--csv", "--spreadsheet"}, "--csv and --spreadsheet exclude each other"},
         UsageCase{"OutputWithoutAFile", {"-o"}, "-o needs a value"},
         UsageCase{"OutputEmpty", {"--output="}, "--output: the file name is empty"},
         UsageCase{"OutputTwice", {"-o", "a.csv", "--output", "b.csv"}, "--output is given twice"},
@@ -523,17 +521,21 @@ TEST_P(Faults, GiveTheProgramsMessageAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     AnswerKeyCommand, Faults,
     testing::Values(
-        FaultCase{"OptionWithoutALiquid", {"--option", "7"},
-                  "Start 1: Floating point division by zero."},
+        FaultCase{
+            "OptionWithoutALiquid", {"--option", "7"}, "Start 1: Floating point division by zero."},
         FaultCase{"DiameterZero", {"--diameter", "0"}, "Start 1: Floating point division by zero."},
-        FaultCase{"DiameterBeyondTheDoubleRange", {"--diameter", "1e400"},
+        FaultCase{"DiameterBeyondTheDoubleRange",
+                  {"--diameter", "1e400"},
                   "Start 1: Floating point overflow."},
-        FaultCase{"HundredthsBeyond2To63", {"--diameter", "1e18"},
+        FaultCase{"HundredthsBeyond2To63",
+                  {"--diameter", "1e18"},
                   "Start 1: Invalid floating point operation."},
-        FaultCase{"ExponentTooLargeAtStart", {"--diameter", "1e-300"},
+        FaultCase{"ExponentTooLargeAtStart",
+                  {"--diameter", "1e-300"},
                   "Start 1: Floating point overflow."},
         // Starts well, but the exponent k grows with time beyond the double range.
-        FaultCase{"ExponentTooLargeAtATick", {"--diameter", "1e-151"},
+        FaultCase{"ExponentTooLargeAtATick",
+                  {"--diameter", "1e-151"},
                   "Start 1, tick at 570697 ms after Start: Floating point overflow."}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -550,11 +552,10 @@ TEST(AnswerKeyCommand, HelpAndVersionAnswerWhereverTheyStandBeforeTheEndOfOption
         std::string out;
     };
     const std::string version = "kalvorn-key (Kalvorn) " KALVORN_VERSION "\n";
-    for (const Case& c : {Case{{"--help"}, AnswerKey::HelpText()},
-                          Case{{"-h"}, AnswerKey::HelpText()},
-                          Case{{"--option", "x", "--help"}, AnswerKey::HelpText()},
-                          Case{{"--version"}, version},
-                          Case{{"--starts", "0", "--version", "--help"}, version}}) {
+    for (const Case& c :
+         {Case{{"--help"}, AnswerKey::HelpText()}, Case{{"-h"}, AnswerKey::HelpText()},
+          Case{{"--option", "x", "--help"}, AnswerKey::HelpText()}, Case{{"--version"}, version},
+          Case{{"--starts", "0", "--version", "--help"}, version}}) {
         const Result result = RunKey(c.arguments);
         EXPECT_EQ(result.status, AnswerKey::ExitOk);
         EXPECT_EQ(result.out, c.out);
@@ -589,8 +590,7 @@ TEST(AnswerKeyCommand, HelpNamesEveryOptionAndColumnWithinEightyColumns) {
             const std::size_t at = line.find(option);
             entry = entry || (line.rfind("  -", 0) == 0 && at != std::string::npos &&
                               (at + option.size() == line.size() ||
-                               line[at + option.size()] == ' ' ||
-                               line[at + option.size()] == ','));
+                               line[at + option.size()] == ' ' || line[at + option.size()] == ','));
         }
         EXPECT_TRUE(entry) << option;
     }
@@ -722,11 +722,11 @@ TEST(AnswerKeyCommand, SpreadsheetFieldsAreQuotedWhereTheyNeedIt) {
         std::string_view list;
         std::string_view field;
     };
-    for (const Case& c : {Case{"2,77 mm", ";", "2,77 mm"}, Case{"2,77 mm", ",", "\"2,77 mm\""},
-                          Case{"a;b", ";", "\"a;b\""}, Case{"say \"hi\"", ";", "\"say \"\"hi\"\"\""},
-                          Case{"two\nlines", ";", "\"two\nlines\""},
-                          Case{"cr\rhere", ",", "\"cr\rhere\""}, Case{"a\tb", "\t", "\"a\tb\""},
-                          Case{"never", ";", "never"}, Case{"-", ",", "-"}}) {
+    for (const Case& c :
+         {Case{"2,77 mm", ";", "2,77 mm"}, Case{"2,77 mm", ",", "\"2,77 mm\""},
+          Case{"a;b", ";", "\"a;b\""}, Case{"say \"hi\"", ";", "\"say \"\"hi\"\"\""},
+          Case{"two\nlines", ";", "\"two\nlines\""}, Case{"cr\rhere", ",", "\"cr\rhere\""},
+          Case{"a\tb", "\t", "\"a\tb\""}, Case{"never", ";", "never"}, Case{"-", ",", "-"}}) {
         EXPECT_EQ(AnswerKey::SpreadsheetField(c.cell, {std::string(c.list), ","}), c.field)
             << c.cell;
     }

@@ -86,8 +86,8 @@ constexpr std::array<KeyOption, 13> Options{{
      Action::Spreadsheet},
     {"--output", "-o", "FILE",
      "write the table to FILE, which is replaced, instead of to standard output", Action::Output},
-    {"--help", "-h", "",
-     "print the usage, every option and the meaning of every column, and exit", Action::Help},
+    {"--help", "-h", "", "print the usage, every option and the meaning of every column, and exit",
+     Action::Help},
     {"--version", "", "", "print the version and exit", Action::Version},
     {"--", "", "", "end the options: any argument after it is refused as an operand",
      Action::EndOfOptions},
@@ -306,8 +306,7 @@ std::string Label(const KeyOption& option) {
     return label;
 }
 
-template <typename Number>
-std::string Shortest(Number value) {
+template <typename Number> std::string Shortest(Number value) {
     std::array<char, 32> text{};
     const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
     return {text.data(), written.ptr};
@@ -464,14 +463,14 @@ std::string WriteFile(const std::string& path, const std::vector<Row>& rows, For
         return {};
     }
     // A full disk shows only as the buffer is flushed, or as the file is closed.
-    return Quoted(path) + " could not be written completely: " +
-           std::strerror(error != 0 ? error : errno);
+    return Quoted(path) +
+           " could not be written completely: " + std::strerror(error != 0 ? error : errno);
 }
 
 } // namespace
 
-int RunCommand(const std::vector<std::string_view>& arguments, std::ostream& out,
-               std::ostream& err, const Host& host) {
+int RunCommand(const std::vector<std::string_view>& arguments, std::ostream& out, std::ostream& err,
+               const Host& host) {
     if (const std::optional<Action> information = Information(arguments)) {
         const std::string text = *information == Action::Help ? HelpText() : VersionText();
         if (!WriteText(out, text, host.lineEnd)) {
@@ -541,10 +540,11 @@ std::string HelpText() {
         line += " " + item;
     }
     help += line + "\n       kalvorn-key --help | --version\n\n";
-    help += Wrapped("", "The instructor's answer key for Kalvorn. Every start of Kalvorn drops the "
-                        "same sequence of balls. For the settings given here, used at every "
-                        "Start, kalvorn-key prints what each Start since Kalvorn's start shows, "
-                        "one row per Start, computed with Kalvorn's own fall model.",
+    help += Wrapped("",
+                    "The instructor's answer key for Kalvorn. Every start of Kalvorn drops the "
+                    "same sequence of balls. For the settings given here, used at every "
+                    "Start, kalvorn-key prints what each Start since Kalvorn's start shows, "
+                    "one row per Start, computed with Kalvorn's own fall model.",
                     0);
     help += "\nOptions (the defaults are the settings dialog's initial values; --name=VALUE\n"
             "works as well as --name VALUE):\n";
@@ -552,8 +552,8 @@ std::string HelpText() {
         help += HelpEntry(Label(option), Description(option));
     }
     help += "\n";
-    help += Wrapped("", "Whole numbers are plain decimal integers: an optional sign, then digits.",
-                    0);
+    help +=
+        Wrapped("", "Whole numbers are plain decimal integers: an optional sign, then digits.", 0);
     help += "\nWhich form:\n";
     help += HelpEntry("(neither)", "aligned columns, to read");
     help += HelpEntry("--csv", "for scripts and programs: the same text on every system, "
@@ -591,10 +591,11 @@ std::string HelpText() {
                    "lower_ms - upper_ms in seconds, 3 decimals: the ideal stopwatch reading");
     help += "  student_viscosity_pa_s  eta = 2 r^2 (rho_ball - rho_liquid) g t / (9 l)\n"
             "                                / (1 + 2.4 r / R)\n";
-    help += Wrapped("", "with r half the logged diameter, l the distance, t the interval, R the "
-                        "tube's radius and g = " +
-                            Shortest(FallModel::Gravity) + " m/s2; " +
-                            std::to_string(DerivedDigits) + " significant digits",
+    help += Wrapped("",
+                    "with r half the logged diameter, l the distance, t the interval, R the "
+                    "tube's radius and g = " +
+                        Shortest(FallModel::Gravity) + " m/s2; " + std::to_string(DerivedDigits) +
+                        " significant digits",
                     26);
     help += column("reynolds", "rho_liquid v d / eta at the terminal velocity v, with d = 2r "
                                "and the option's own viscosity eta (no wall correction); " +
@@ -603,26 +604,28 @@ std::string HelpText() {
                              "rounded, beyond " +
                                  stop);
     help += "\n";
-    help += Wrapped("", "\"never\": a ball no denser than the liquid never falls; nothing happens "
-                        "later than a day after Start (" +
-                            Grouped(LastElapsedMs) +
-                            " ms, the longest elapsed time Kalvorn has); a mark that the ball "
-                            "would reach only after its run has ended (with ordinary balls a "
-                            "distance of " +
-                            unreached + " cm or more, row " +
-                            std::to_string(Marks::LowerRow(UnreachedDistance())) +
-                            " and below) is never reached on screen. interval_s and "
-                            "student_viscosity_pa_s then show \"-\".",
+    help += Wrapped("",
+                    "\"never\": a ball no denser than the liquid never falls; nothing happens "
+                    "later than a day after Start (" +
+                        Grouped(LastElapsedMs) +
+                        " ms, the longest elapsed time Kalvorn has); a mark that the ball "
+                        "would reach only after its run has ended (with ordinary balls a "
+                        "distance of " +
+                        unreached + " cm or more, row " +
+                        std::to_string(Marks::LowerRow(UnreachedDistance())) +
+                        " and below) is never reached on screen. interval_s and "
+                        "student_viscosity_pa_s then show \"-\".",
                     0);
     help += "\n";
-    help += Wrapped("", "Exit status: 0 on success; 1 when a Start faults as Kalvorn would report "
-                        "it, at Start or at a tick before its run ends (for example an option "
-                        "without a liquid, " +
-                            NoLiquidOptions() +
-                            ", or a diameter of 0), with Kalvorn's message, or when the output "
-                            "cannot be written; 2 for an unknown option, a malformed number or a "
-                            "value out of range. On 1 and 2 one line on standard error says why, "
-                            "and no rows are printed.",
+    help += Wrapped("",
+                    "Exit status: 0 on success; 1 when a Start faults as Kalvorn would report "
+                    "it, at Start or at a tick before its run ends (for example an option "
+                    "without a liquid, " +
+                        NoLiquidOptions() +
+                        ", or a diameter of 0), with Kalvorn's message, or when the output "
+                        "cannot be written; 2 for an unknown option, a malformed number or a "
+                        "value out of range. On 1 and 2 one line on standard error says why, "
+                        "and no rows are printed.",
                     0);
     return help;
 }

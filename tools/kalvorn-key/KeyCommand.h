@@ -29,8 +29,8 @@ struct Host {
 };
 
 // Runs kalvorn-key with its arguments, the program's name left out. Returns the exit status.
-int RunCommand(const std::vector<std::string_view>& arguments, std::ostream& out,
-               std::ostream& err, const Host& host = {});
+int RunCommand(const std::vector<std::string_view>& arguments, std::ostream& out, std::ostream& err,
+               const Host& host = {});
 
 // The text of --help and of --version.
 std::string HelpText();

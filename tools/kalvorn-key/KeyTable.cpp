@@ -115,8 +115,9 @@ std::string Significant(double value, int digits) {
 }
 
 std::string SpreadsheetField(std::string_view cell, const Separators& separators) {
-    const bool quoted = cell.find_first_of("\"\r\n") != std::string_view::npos ||
-                        (!separators.list.empty() && cell.find(separators.list) != std::string::npos);
+    const bool quoted =
+        cell.find_first_of("\"\r\n") != std::string_view::npos ||
+        (!separators.list.empty() && cell.find(separators.list) != std::string::npos);
     if (!quoted) {
         return std::string(cell);
     }
