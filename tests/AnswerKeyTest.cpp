@@ -561,9 +561,11 @@ TEST(AnswerKeyCommand, HelpAndVersionAnswerWhereverTheyStandBeforeTheEndOfOption
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, "");
     }
-    // A value that looks like an option is the value; after "--" nothing is an option.
+    // A value that looks like an option is the value (no file is made, as the distance is
+    // wrong); after "--" nothing is an option.
     for (const std::vector<std::string_view>& arguments :
-         std::vector<std::vector<std::string_view>>{{"--output", "--help"}, {"--", "--help"}}) {
+         std::vector<std::vector<std::string_view>>{{"--output", "--help", "--distance", "5"},
+                                                    {"--", "--help"}}) {
         EXPECT_NE(RunKey(arguments).out, AnswerKey::HelpText());
     }
 }
