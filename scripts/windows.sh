@@ -4,6 +4,8 @@
 #   - the model, number-text and answer-key tests, run by ctest through Wine;
 #   - kalvorn-key.exe against the Linux kalvorn-key on a table of settings: standard output,
 #     error output and exit status equal byte for byte, line ends aside;
+#   - kalvorn-key.exe --spreadsheet in a Slovak and an English region, and the Slovak file in
+#     LibreOffice Calc, scripts/windows-key-spreadsheet.sh;
 #   - neither program imports a DLL beyond Windows' own;
 #   - Kalvorn.exe driven as a user would, scripts/windows-e2e.sh: its two windows' client areas,
 #     the marks at start-up and after a new distance, a Start's log line read back through the
@@ -80,6 +82,9 @@ cmake --build "$host" --target kalvorn-key -j "$(nproc)" >/dev/null
 bash scripts/windows-key-agreement.sh "$host/tools/kalvorn-key/kalvorn-key" \
     "$build/tools/kalvorn-key/kalvorn-key.exe"
 step_done "kalvorn-key.exe against kalvorn-key"
+bash scripts/windows-key-spreadsheet.sh "$host/tools/kalvorn-key/kalvorn-key" \
+    "$build/tools/kalvorn-key/kalvorn-key.exe"
+step_done "kalvorn-key.exe --spreadsheet in Slovak and English, and in LibreOffice"
 
 # Only Windows' own DLLs: the C++ runtime, libgcc and winpthread are linked in.
 system_dlls=" kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll comctl32.dll comdlg32.dll
