@@ -36,25 +36,6 @@ TEST(ErrorBox, CaptionIsTheProgramFileNameWithTheRestInLowerCase) {
         EXPECT_EQ(tk::ProgramTitle(path), title) << path;
 }
 
-TEST(ErrorBox, FullStopIsAddedAfterACharacterThatSortsAfterTheFullStop) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Floating point division by zero", "Floating point division by zero."},
-        {"Not enough timers available", "Not enough timers available."},
-        {"value 42", "value 42."},
-        {"Already ends.", "Already ends."},
-        // Anything that sorts after "." gets one, not only letters and digits.
-        {"Question?", "Question?."},
-        {"(paren)", "(paren)"},
-        {"a/b", "a/b."},
-        {"minus -", "minus -"},
-        {"trailing blank ", "trailing blank "},
-        {"Priemer 3,46 nie je číslo", "Priemer 3,46 nie je číslo."},
-        {"", ""},
-    };
-    for (const auto& [message, text] : cases)
-        EXPECT_EQ(tk::ErrorBoxText(message), text) << message;
-}
-
 class HandlerBoundary : public testing_support::WindowsTest {};
 
 TEST_F(HandlerBoundary, ExceptionInAClickIsReportedOnceAndTheProgramGoesOn) {

@@ -23,11 +23,10 @@ using namespace tk::win32;
 class RecordingForm : public FormHost {
 public:
     void PaintGraphics(HDC, const RECT&) override { ++paints; }
-    bool Activated() override {
-        ++activations;
-        return handlerDue;
-    }
-    void RunActivation() override { ++handlerRuns; }
+    void Activated() override { ++activations; }
+    void Painted() override { ++paintReports; }
+    void Moved() override { ++moves; }
+    void QuietPeriodOver() override { ++quietPeriodsOver; }
     void CloseRequested() override {
         ++closes;
         if (throwOnClose)
@@ -37,11 +36,12 @@ public:
     void RegionalSettingsChanged() override { ++settingsChanges; }
     void DpiChanged() override {}
 
-    bool handlerDue = true;
     bool throwOnClose = false;
     int paints = 0;
+    int paintReports = 0;
+    int moves = 0;
+    int quietPeriodsOver = 0;
     int activations = 0;
-    int handlerRuns = 0;
     int closes = 0;
     int hides = 0;
     int settingsChanges = 0;
@@ -59,30 +59,32 @@ protected:
     std::vector<std::string> reports;
 };
 
-// The settling timer's id, as the window numbers it.
-constexpr WPARAM SettlingTimer = 1;
+// The quiet period's timer id, as the window numbers it.
+constexpr WPARAM QuietPeriodTimer = 1;
 
-TEST_F(NativeFormWindow, FirstActivationWaitsForThePaintAndTheQuiet) {
+// The first activation's rule is the core's; the window reports what it needs, and runs the
+// quiet period's timer when asked.
+TEST_F(NativeFormWindow, ReportsActivationsPaintsAndTheQuietPeriodsEnd) {
     SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
-    EXPECT_EQ(host.activations, 1);
-    EXPECT_EQ(host.handlerRuns, 0);
-    SendMessageW(form.Handle(), WM_PAINT, 0, 0);
-    EXPECT_EQ(host.handlerRuns, 0);
-    SendMessageW(form.Handle(), WM_TIMER, SettlingTimer, 0);
-    EXPECT_EQ(host.handlerRuns, 1);
-    // Settled once, later activations run the handler at once.
+    SendMessageW(form.Handle(), WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, TRUE), 0); // minimized
     SendMessageW(form.Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
     SendMessageW(form.Handle(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
-    EXPECT_EQ(host.handlerRuns, 2);
-}
-
-TEST_F(NativeFormWindow, ActivationThatIsNoChangeOfFormRunsNothing) {
-    host.handlerDue = false;
+    EXPECT_EQ(host.activations, 2);
+    InvalidateRect(form.Handle(), nullptr, FALSE);
     SendMessageW(form.Handle(), WM_PAINT, 0, 0);
-    SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
-    SendMessageW(form.Handle(), WM_TIMER, SettlingTimer, 0);
-    EXPECT_EQ(host.activations, 1);
-    EXPECT_EQ(host.handlerRuns, 0);
+    EXPECT_EQ(host.paintReports, 1);
+
+    SendMessageW(form.Handle(), WM_TIMER, QuietPeriodTimer + 1, 0); // not the window's
+    EXPECT_EQ(host.quietPeriodsOver, 0);
+    form.StartQuietPeriod(1);
+    MSG message{};
+    const DWORD until = GetTickCount() + 2000;
+    while (host.quietPeriodsOver == 0 && GetTickCount() < until)
+        if (GetMessageW(&message, nullptr, 0, 0) > 0)
+            DispatchMessageW(&message);
+    EXPECT_EQ(host.quietPeriodsOver, 1);
+    // Single-shot: the timer is gone once it has run out.
+    EXPECT_FALSE(KillTimer(form.Handle(), QuietPeriodTimer));
 }
 
 TEST_F(NativeFormWindow, CloseBoxAsksTheHostAndKeepsTheWindow) {

@@ -24,8 +24,10 @@ using namespace tk::win32;
 class QuietForm : public FormHost {
 public:
     void PaintGraphics(HDC, const RECT&) override {}
-    bool Activated() override { return false; }
-    void RunActivation() override {}
+    void Activated() override {}
+    void Painted() override {}
+    void Moved() override {}
+    void QuietPeriodOver() override {}
     void CloseRequested() override {}
     void Hidden() override {}
     void RegionalSettingsChanged() override {}

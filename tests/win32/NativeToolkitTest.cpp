@@ -83,6 +83,19 @@ TEST_F(NativeToolkit, AFontChangeReleasesTheOldFontOnlyAfterTheHandover) {
     }
 }
 
+// The form's window takes the controls' windows with it when it goes first: each control lets
+// go of its window then, and has no stale handle to destroy later.
+TEST_F(NativeToolkit, ControlsLetGoOfTheirWindowsWhenTheFormsWindowGoesFirst) {
+    tk::TForm form;
+    auto* edit = new tk::TEdit(&form);
+    auto* memo = new tk::TMemo(&form);
+    HWND editWindow = edit->Handle()->window;
+    ASSERT_TRUE(DestroyWindow(form.Handle()->window.Handle()));
+    EXPECT_FALSE(IsWindow(editWindow));
+    EXPECT_EQ(edit->Handle()->window, nullptr);
+    EXPECT_EQ(memo->Handle()->window, nullptr);
+}
+
 // The name screen readers read for a control, through Active Accessibility.
 std::wstring AccessibleName(HWND window) {
     IAccessible* accessible = nullptr;

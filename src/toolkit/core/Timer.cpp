@@ -1,5 +1,7 @@
 #include "toolkit/Timer.h"
 
+#include "Backend.h"
+#include "TimerPeriod.h"
 #include "toolkit/Application.h"
 
 #include <stdexcept>
@@ -20,6 +22,16 @@ bool TTimer::SystemTimersRefused() {
     return timersRefused;
 }
 
+void TTimer::NativeDeleter::operator()(Native* native) const {
+    backend::Destroy(native);
+}
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+    native_.reset(backend::CreateTimer(*this));
+}
+
+TTimer::~TTimer() = default;
+
 void TTimer::SetInterval(int milliseconds) {
     if (milliseconds == interval_)
         return;
@@ -34,18 +46,23 @@ void TTimer::SetEnabled(bool enabled) {
     if (enabled)
         Start();
     else
-        StopSystemTimer();
+        backend::StopSystemTimer(*native_);
     enabled_ = enabled;
 }
 
 void TTimer::Start() {
-    if (!StartSystemTimer()) {
+    const auto period = SystemTimerPeriod(interval_);
+    if (!period) {
+        backend::StopSystemTimer(*native_);
+        return;
+    }
+    if (!backend::StartSystemTimer(*native_, *period)) {
         enabled_ = false;
         throw std::runtime_error("Not enough timers available");
     }
 }
 
-void TTimer::Tick() {
+void TTimer::Elapsed() {
     if (Application != nullptr)
         Application->CallHandler(OnTimer, this);
 }

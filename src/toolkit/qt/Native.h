@@ -1,6 +1,8 @@
 #pragma once
 // The Qt back end's native objects behind the portable classes; toolkit-internal.
 
+#include "FormWidget.h"
+
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
@@ -16,17 +18,10 @@
 
 namespace tk {
 
-class FormWidget;
-
-// Deletes the form's window (FormWidget.cpp, where its type is whole).
-struct FormWidgetDeleter {
-    void operator()(FormWidget* widget) const;
-};
-
 // The form's window; deleted with the form, before the controls go, and taking the controls'
 // child widgets with it.
 struct TForm::Native {
-    std::unique_ptr<FormWidget, FormWidgetDeleter> widget;
+    std::unique_ptr<FormWidget> widget;
 };
 
 // Child widgets belong to the form's window, which deletes them.
@@ -62,6 +57,14 @@ inline FormWidget* FormWidgetOf(const TForm& form) {
     return form.Handle()->widget.get();
 }
 
+inline QWidget* WidgetOf(const TWinControl& control) {
+    return control.Handle()->widget;
+}
+
+inline QWidget* FocusWidgetOf(const TWinControl& control) {
+    return control.Handle()->focus;
+}
+
 // Runs fn, called by Qt outside any handler, inside the handler guard: what it throws is
 // reported as a handler's exception is, instead of unwinding through Qt's event loop.
 template <class Fn> void Guarded(Fn&& fn) {
@@ -69,14 +72,6 @@ template <class Fn> void Guarded(Fn&& fn) {
         Application->Guard(std::forward<Fn>(fn));
     else
         std::forward<Fn>(fn)();
-}
-
-inline QWidget* WidgetOf(const TWinControl& control) {
-    return control.Handle()->widget;
-}
-
-inline QWidget* FocusWidgetOf(const TWinControl& control) {
-    return control.Handle()->focus;
 }
 
 } // namespace tk

@@ -13,7 +13,7 @@ namespace tk::win32 {
 namespace {
 
 constexpr wchar_t ClassName[] = L"KalvornForm";
-constexpr UINT_PTR SettlingTimer = 1;
+constexpr UINT_PTR QuietPeriodTimer = 1;
 
 std::set<HWND>& Forms() {
     static std::set<HWND> forms;
@@ -305,11 +305,10 @@ void FormWindow::OnActivate(UINT state, bool minimized) {
             lastFocus_ = focus;
         return;
     }
-    if (!minimized)
-        OnSetFocus();
-    if (minimized || !host_.Activated())
+    if (minimized)
         return;
-    Follow(firstActivation_.Activated());
+    OnSetFocus();
+    host_.Activated();
 }
 
 void FormWindow::OnSetFocus() {
@@ -317,30 +316,20 @@ void FormWindow::OnSetFocus() {
         SetFocus(lastFocus_);
 }
 
-void FormWindow::Follow(TFirstActivation::Step step) {
-    switch (step) {
-    case TFirstActivation::Step::Nothing:
-        break;
-    case TFirstActivation::Step::StartQuietPeriod:
-        // Setting a running timer again starts its period over.
-        SetTimer(window_.Get(), SettlingTimer,
-                 static_cast<UINT>(TFirstActivation::QuietPeriod.count()), nullptr);
-        break;
-    case TFirstActivation::Step::RunHandler:
-        host_.RunActivation();
-        break;
-    }
+void FormWindow::StartQuietPeriod(UINT milliseconds) {
+    // Setting a running timer again starts its period over.
+    SetTimer(window_.Get(), QuietPeriodTimer, milliseconds, nullptr);
 }
 
 void FormWindow::OnTimer(UINT_PTR id) {
-    if (id != SettlingTimer)
+    if (id != QuietPeriodTimer)
         return;
-    KillTimer(window_.Get(), SettlingTimer); // it would go on ticking
-    Follow(firstActivation_.QuietPeriodOver());
+    KillTimer(window_.Get(), QuietPeriodTimer); // it would go on ticking
+    host_.QuietPeriodOver();
 }
 
 void FormWindow::OnMovedOrSized() {
-    Follow(firstActivation_.Moved());
+    host_.Moved();
 }
 
 void FormWindow::OnClose() {
@@ -376,7 +365,7 @@ void FormWindow::OnPaint() {
         host_.PaintGraphics(dc.Get(), dc.Area());
     }
     gdi_.Trim();
-    Follow(firstActivation_.Painted());
+    host_.Painted();
 }
 
 void FormWindow::Invalidate(const RECT& layout) {

@@ -77,27 +77,16 @@ void FillArea(HDC dc, GdiCache& gdi, const RECT& area, TColor color) {
     FillRect(dc, &area, gdi.Brush(ColorOf(color)));
 }
 
-namespace {
-
-void Outline(HDC dc, GdiCache& gdi, const RECT& area, TColor color) {
+void PaintOutline(HDC dc, GdiCache& gdi, const RECT& area, TColor color) {
     FrameRect(dc, &area, gdi.Brush(ColorOf(color)));
 }
 
-} // namespace
-
-void PaintLoweredBevel(HDC dc, GdiCache& gdi, const RECT& bounds) {
-    // The highlight one pixel right and down, the shadow over it: an etched line on every side.
-    Outline(dc, gdi, RECT{bounds.left + 1, bounds.top + 1, bounds.right, bounds.bottom},
-            clBtnHighlight);
-    Outline(dc, gdi, RECT{bounds.left, bounds.top, bounds.right - 1, bounds.bottom - 1},
-            clBtnShadow);
-}
-
-void PaintEllipse(HDC dc, GdiCache& gdi, const RECT& bounds, TColor brush, TColor pen) {
+void PaintEllipse(HDC dc, GdiCache& gdi, const TRect& inclusiveOutline, TColor brush, TColor pen) {
     const Selection selectedBrush(dc, gdi.Brush(ColorOf(brush)));
     const Selection selectedPen(dc, gdi.Pen(ColorOf(pen)));
-    // GDI keeps the ellipse, outline included, inside the rectangle's right and bottom edges.
-    Ellipse(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    // GDI's rectangle leaves out its right and bottom edges; the outline runs through them.
+    const TRect& r = inclusiveOutline;
+    Ellipse(dc, r.Left, r.Top, r.Left + r.Width + 1, r.Top + r.Height + 1);
 }
 
 void PaintCaption(HDC dc, const RECT& bounds, HFONT font, TColor color, const std::wstring& text) {

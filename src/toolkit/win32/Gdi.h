@@ -1,7 +1,7 @@
 #pragma once
 // Painting the form's graphic parts with GDI, the way the Qt back end paints them pixel for
-// pixel: the lowered bevel as two 1-pixel outlines, the shape as a filled ellipse inside its
-// bounds, a label's caption in its font. Rectangles are in device pixels.
+// pixel (the shapes themselves come from the core's Painting.h): outlines, filled ellipses, a
+// label's caption in its font. Rectangles are in device pixels.
 
 #include "Handles.h"
 
@@ -46,8 +46,11 @@ SIZE TextExtent(HDC dc, HFONT font, const std::wstring& text);
 SIZE LayoutExtent(SIZE measured, UINT dpi);
 
 void FillArea(HDC dc, GdiCache& gdi, const RECT& area, TColor color);
-void PaintLoweredBevel(HDC dc, GdiCache& gdi, const RECT& bounds);
-void PaintEllipse(HDC dc, GdiCache& gdi, const RECT& bounds, TColor brush, TColor pen);
+// A frame one pixel wide along the inside of the rectangle.
+void PaintOutline(HDC dc, GdiCache& gdi, const RECT& area, TColor color);
+// A filled ellipse whose 1-pixel outline runs through the rectangle's pixels, its right and
+// bottom edges included.
+void PaintEllipse(HDC dc, GdiCache& gdi, const TRect& inclusiveOutline, TColor brush, TColor pen);
 void PaintCaption(HDC dc, const RECT& bounds, HFONT font, TColor color, const std::wstring& text);
 // A stroke of the canvas: a 1-pixel solid line from one point up to, not including, the other.
 void PaintLine(HDC dc, GdiCache& gdi, POINT from, POINT to, TColor color);

@@ -5,6 +5,7 @@
 #include "WideText.h"
 
 #include "SpinText.h"
+#include "StepRepeat.h"
 #include "Typing.h"
 
 #include <commctrl.h>
@@ -28,9 +29,8 @@ bool Held(int key) {
 
 // ---- StepButton -------------------------------------------------------------------------------
 
-// Steps once when pressed, again after StepRepeatDelayMs and then every StepRepeatIntervalMs while
-// the mouse holds it down over it. It never takes the focus: the press puts the focus into the
-// field, which leaves the control that had it.
+// Steps while it is held down, by the rule of StepRepeat.h. It never takes the focus: the press
+// puts the focus into the field, which leaves the control that had it.
 class NumberField::StepButton {
 public:
     StepButton(NumberField& field, int direction) : field_(field), direction_(direction) {
@@ -44,9 +44,11 @@ public:
             return RegisterClassExW(&windowClass);
         }();
         static_cast<void>(registered);
-        window_ = CreateWindowExW(0, StepClass, direction > 0 ? L"Zvýšiť" : L"Znížiť",
-                                  WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, GetParent(field.edit_),
-                                  nullptr, GetModuleHandleW(nullptr), this);
+        // The window's text is what screen readers call it.
+        window_ =
+            CreateWindowExW(0, StepClass, Wide(direction > 0 ? StepUpName : StepDownName).c_str(),
+                            WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, GetParent(field.edit_), nullptr,
+                            GetModuleHandleW(nullptr), this);
         if (window_ == nullptr)
             throw std::runtime_error("Cannot create a control");
     }
@@ -114,15 +116,16 @@ private:
 
     void OnPress() {
         SetCapture(window_);
-        pressed_ = true;
         inside_ = true;
         InvalidateRect(window_, nullptr, FALSE);
-        SetTimer(window_, RepeatTimer, static_cast<UINT>(StepRepeatDelayMs), nullptr);
-        field_.PressStep(direction_);
+        const TStepRepeat::Action action = rule_.Pressed();
+        Do(action);
+        if (action.Step)
+            field_.PressStep(direction_);
     }
 
     void OnMouseMove(POINT at) {
-        if (!pressed_)
+        if (!rule_.Down())
             return;
         RECT area{};
         GetClientRect(window_, &area);
@@ -134,19 +137,32 @@ private:
     }
 
     void OnRelease() {
-        if (!pressed_)
+        if (!rule_.Down())
             return;
-        pressed_ = false;
-        KillTimer(window_, RepeatTimer);
+        Do(rule_.Released());
         if (GetCapture() == window_)
             ReleaseCapture();
         InvalidateRect(window_, nullptr, FALSE);
     }
 
     void OnRepeat() {
-        SetTimer(window_, RepeatTimer, static_cast<UINT>(StepRepeatIntervalMs), nullptr);
-        if (pressed_ && inside_)
+        const TStepRepeat::Action action = rule_.TimerElapsed(inside_);
+        Do(action);
+        if (action.Step)
             field_.host_.StepBy(direction_);
+    }
+
+    void Do(const TStepRepeat::Action& action) {
+        switch (action.Timer) {
+        case TStepRepeat::TimerChange::Keep:
+            break;
+        case TStepRepeat::TimerChange::Start:
+            SetTimer(window_, RepeatTimer, static_cast<UINT>(action.DelayMs), nullptr);
+            break;
+        case TStepRepeat::TimerChange::Stop:
+            KillTimer(window_, RepeatTimer);
+            break;
+        }
     }
 
     void OnPaint() {
@@ -155,13 +171,13 @@ private:
         GetClientRect(window_, &area);
         DrawFrameControl(dc.Get(), &area, DFC_SCROLL,
                          (direction_ > 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) |
-                             (pressed_ && inside_ ? DFCS_PUSHED : 0u));
+                             (rule_.Down() && inside_ ? DFCS_PUSHED : 0u));
     }
 
     NumberField& field_;
     int direction_;
     HWND window_ = nullptr; // a child of the form beside the field's EDIT
-    bool pressed_ = false;
+    TStepRepeat rule_;
     bool inside_ = false;
 };
 
@@ -341,9 +357,12 @@ LRESULT NumberField::OnGetDlgCode(WPARAM wParam, LPARAM lParam) {
 
 LRESULT NumberField::OnKillFocus(HWND next) {
     const LRESULT result = DefSubclassProc(edit_, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
-    // Only a move to another control of the same window leaves the field.
     HWND form = GetAncestor(edit_, GA_ROOT);
-    if (next != nullptr && next != form && GetAncestor(next, GA_ROOT) == form)
+    const TFocusTarget target = next == nullptr                      ? TFocusTarget::Nowhere
+                                : next == form                       ? TFocusTarget::TheWindowItself
+                                : GetAncestor(next, GA_ROOT) == form ? TFocusTarget::AnotherControl
+                                                                     : TFocusTarget::AnotherWindow;
+    if (LeavesTheField(target))
         host_.Leave();
     return result;
 }

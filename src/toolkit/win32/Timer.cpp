@@ -3,24 +3,30 @@
 
 #include "Native.h"
 
-namespace tk {
+#include "Backend.h"
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>()) {
-    native_->timer.OnTick = [this] { Tick(); };
+namespace tk::backend {
+
+TTimer::Native* CreateTimer(TTimer& owner) {
+    auto native = std::make_unique<TTimer::Native>();
+    native->timer.OnTick = [&owner] { owner.Elapsed(); };
+    return native.release();
 }
 
-TTimer::~TTimer() = default;
+void Destroy(TTimer::Native* timer) {
+    std::default_delete<TTimer::Native>()(timer);
+}
 
-bool TTimer::StartSystemTimer() {
-    if (SystemTimersRefused()) {
-        native_->timer.Stop(); // as the system's refusal leaves it
+bool StartSystemTimer(TTimer::Native& timer, int periodMs) {
+    if (TTimer::SystemTimersRefused()) {
+        timer.timer.Stop(); // as the system's refusal leaves it
         return false;
     }
-    return native_->timer.Start(static_cast<UINT>(interval_ > 0 ? interval_ : 0));
+    return timer.timer.Start(static_cast<UINT>(periodMs));
 }
 
-void TTimer::StopSystemTimer() {
-    native_->timer.Stop();
+void StopSystemTimer(TTimer::Native& timer) {
+    timer.timer.Stop();
 }
 
-} // namespace tk
+} // namespace tk::backend
