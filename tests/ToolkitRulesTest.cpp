@@ -23,7 +23,8 @@ namespace {
 
 using tk::TTyping;
 
-// ---- Typing ---------------------------------------------------------------------------------------
+// ---- Typing
+// ---------------------------------------------------------------------------------------
 
 struct KeyCase {
     const char* name;
@@ -55,13 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Plus", {"+", false, false}, ".", TTyping::Pass, TTyping::Pass},
         KeyCase{"Letter", {"a", false, false}, ".", TTyping::Pass, TTyping::Refuse},
         KeyCase{"Blank", {" ", false, false}, ".", TTyping::Pass, TTyping::Refuse},
-        KeyCase{"PointWherePointIsTheSeparator", {".", false, false}, ".", TTyping::Pass,
+        KeyCase{"PointWherePointIsTheSeparator",
+                {".", false, false},
+                ".",
+                TTyping::Pass,
                 TTyping::Pass},
-        KeyCase{"CommaWherePointIsTheSeparator", {",", false, false}, ".", TTyping::Pass,
+        KeyCase{"CommaWherePointIsTheSeparator",
+                {",", false, false},
+                ".",
+                TTyping::Pass,
                 TTyping::Refuse},
-        KeyCase{"CommaWhereCommaIsTheSeparator", {",", false, false}, ",", TTyping::Pass,
+        KeyCase{"CommaWhereCommaIsTheSeparator",
+                {",", false, false},
+                ",",
+                TTyping::Pass,
                 TTyping::Pass},
-        KeyCase{"PointWhereCommaIsTheSeparator", {".", false, false}, ",", TTyping::Pass,
+        KeyCase{"PointWhereCommaIsTheSeparator",
+                {".", false, false},
+                ",",
+                TTyping::Pass,
                 TTyping::Refuse},
         KeyCase{"NonAsciiLetter", {"ľ", false, false}, ".", TTyping::Pass, TTyping::Refuse},
         KeyCase{"ArrowOrHome", {"", false, false}, ".", TTyping::Pass, TTyping::Pass},
@@ -72,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Enter", {"\r", false, false}, ".", TTyping::Pass, TTyping::Refuse},
         KeyCase{"CtrlM", {"\r", false, true}, ".", TTyping::Pass, TTyping::Refuse},
         KeyCase{"CtrlV", {"\x16", false, true}, ".", TTyping::Pass, TTyping::Pass},
-        KeyCase{"CtrlLetterWithItsLetter", {"v", false, true}, ".", TTyping::Pass,
-                TTyping::Shortcut},
+        KeyCase{
+            "CtrlLetterWithItsLetter", {"v", false, true}, ".", TTyping::Pass, TTyping::Shortcut},
         KeyCase{"CtrlDigit", {"7", false, true}, ".", TTyping::Pass, TTyping::Shortcut},
         KeyCase{"AltLetter", {"s", true, false}, ".", TTyping::Drop, TTyping::Refuse},
         KeyCase{"AltDigit", {"7", true, false}, ".", TTyping::Drop, TTyping::Refuse},
@@ -171,8 +184,14 @@ TEST(NumberField, OnlyAnotherControlOfItsWindowLeavesIt) {
 
 TEST(TimerPeriod, NothingBelowOneTicksAndNothingTicksFasterThanTenMilliseconds) {
     const std::vector<std::pair<int, std::optional<int>>> cases = {
-        {INT_MIN, std::nullopt}, {-1, std::nullopt}, {0, std::nullopt}, {1, 10},
-        {9, 10},                 {10, 10},           {11, 11},          {100, 100},
+        {INT_MIN, std::nullopt},
+        {-1, std::nullopt},
+        {0, std::nullopt},
+        {1, 10},
+        {9, 10},
+        {10, 10},
+        {11, 11},
+        {100, 100},
         {INT_MAX, INT_MAX},
     };
     for (const auto& [interval, period] : cases)
