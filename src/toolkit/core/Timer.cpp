@@ -18,10 +18,6 @@ void RefuseSystemTimers(bool refuse) {
     timersRefused = refuse;
 }
 
-bool TTimer::SystemTimersRefused() {
-    return timersRefused;
-}
-
 void TTimer::NativeDeleter::operator()(Native* native) const {
     backend::Destroy(native);
 }
@@ -56,7 +52,9 @@ void TTimer::Start() {
         backend::StopSystemTimer(*native_);
         return;
     }
-    if (!backend::StartSystemTimer(*native_, *period)) {
+    // A refusal leaves no system timer running, whatever ran before.
+    if (timersRefused || !backend::StartSystemTimer(*native_, *period)) {
+        backend::StopSystemTimer(*native_);
         enabled_ = false;
         throw std::runtime_error("Not enough timers available");
     }

@@ -20,10 +20,6 @@ void Destroy(TTimer::Native* timer) {
 }
 
 bool StartSystemTimer(TTimer::Native& timer, int periodMs) {
-    if (TTimer::SystemTimersRefused()) {
-        timer.timer.stop(); // as a refusal of the system leaves it
-        return false;
-    }
     timer.timer.start(periodMs);
     return timer.timer.isActive();
 }

@@ -18,10 +18,6 @@ void Destroy(TTimer::Native* timer) {
 }
 
 bool StartSystemTimer(TTimer::Native& timer, int periodMs) {
-    if (TTimer::SystemTimersRefused()) {
-        timer.timer.Stop(); // as the system's refusal leaves it
-        return false;
-    }
     return timer.timer.Start(static_cast<UINT>(periodMs));
 }
 

@@ -38,9 +38,6 @@ public:
     Native* Handle() const { return native_.get(); }
     // Toolkit-internal: the system timer fell due.
     void Elapsed();
-    // Toolkit-internal: whether a test refuses system timers (RefuseSystemTimers); the back end
-    // asks before it starts one.
-    static bool SystemTimersRefused();
 
 private:
     void Start();
