@@ -21,7 +21,8 @@ set -euo pipefail
 source "$(dirname "$0")/packages.sh"
 require_packages "${WINDOWS_PACKAGES[@]}"
 
-build=${1:?usage: scripts/windows-msi.sh BUILD_FOLDER}
+build=$(realpath "${1:?usage: scripts/windows-msi.sh BUILD_FOLDER}")
+cd "$(dirname "$0")/.."
 : "${DISPLAY:?windows-msi: DISPLAY must name the display to run on}"
 : "${WINEPREFIX:?windows-msi: WINEPREFIX must name the Wine prefix to run in}"
 # Wine mirrors every new shortcut into the desktop's menus in the real home folder: not here.
@@ -75,6 +76,7 @@ higher=$major.$minor.$((patch + 1))
 cmake -S . -B "$build" -DKALVORN_MSI_UPGRADE_TEST_VERSION="$higher" >/dev/null
 cmake --build "$build" --target msi-upgrade-test >/dev/null
 msi_higher=$build/msi-upgrade-test/Kalvorn-$higher-x64.msi
+staged_higher=$build/msi-upgrade-test
 
 # ---- 1: the tables -----------------------------------------------------------------------------
 
@@ -96,8 +98,8 @@ upgrade_code=$(property "$msi" UpgradeCode)
 product_code=$(property "$msi" ProductCode)
 product_code_higher=$(property "$msi_higher" ProductCode)
 for package in "$msi" "$msi_higher"; do
-    package_version=$version
-    [ "$package" = "$msi" ] || package_version=$higher
+    package_version=$version package_staged=$staged
+    [ "$package" = "$msi" ] || package_version=$higher package_staged=$staged_higher
     code=$(property "$package" ProductCode)
     expect_rows "$package" Property "ALLUSERS	1
 ARPNOMODIFY	1
@@ -110,9 +112,9 @@ ProductVersion	$package_version
 SecureCustomProperties	WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED
 UpgradeCode	$upgrade_code"
     # The programs carry the build's version whatever the package's.
-    expect_rows "$package" File "Kalvorn.exe	Program	Kalvorn.exe	$(stat -c %s "$staged/Kalvorn.exe")	$version.0	1033	512	1
-kalvorn_key.exe	AnswerKey	kalvorn-key.exe	$(stat -c %s "$staged/kalvorn-key.exe")	$version.0	1033	512	2
-LICENSE.txt	Licence	LICENSE.txt	$(stat -c %s "$staged/LICENSE.txt")			512	3"
+    expect_rows "$package" File "Kalvorn.exe	Program	Kalvorn.exe	$(stat -c %s "$package_staged/Kalvorn.exe")	$version.0	1033	512	1
+kalvorn_key.exe	AnswerKey	kalvorn-key.exe	$(stat -c %s "$package_staged/kalvorn-key.exe")	$version.0	1033	512	2
+LICENSE.txt	Licence	LICENSE.txt	$(stat -c %s "$package_staged/LICENSE.txt")			512	3"
     # Versioned files are compared by version, only the licence by its hash.
     [ "$(rows "$package" MsiFileHash | cut -f1)" = LICENSE.txt ] ||
         fail "$(basename "$package"): the MsiFileHash table holds $(rows "$package" MsiFileHash | cut -f1)"
@@ -140,13 +142,20 @@ done
 [ "$(property "$msi_higher" UpgradeCode)" = "$upgrade_code" ] || fail "the upgrade code changed"
 echo "tables: Kalvorn $version and $higher by $publisher, upgrade code $upgrade_code"
 
-mkdir "$work/extracted"
-msiextract -C "$work/extracted" "$msi" >/dev/null
-extracted=$(cd "$work/extracted" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-[ "$extracted" = "./Kalvorn/Kalvorn.exe ./Kalvorn/LICENSE.txt ./Kalvorn/kalvorn-key.exe " ] ||
-    fail "the package holds $extracted"
-for file in Kalvorn.exe kalvorn-key.exe LICENSE.txt; do
-    cmp -s "$work/extracted/Kalvorn/$file" "$staged/$file" || fail "the package's $file is not the build's"
+# What each package holds: the programs it was made from, stripped, and the licence.
+for package in "$msi" "$msi_higher"; do
+    package_staged=$staged
+    [ "$package" = "$msi" ] || package_staged=$staged_higher
+    rm -rf "$work/extracted"
+    mkdir "$work/extracted"
+    msiextract -C "$work/extracted" "$package" >/dev/null
+    extracted=$(cd "$work/extracted" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+    [ "$extracted" = "./Kalvorn/Kalvorn.exe ./Kalvorn/LICENSE.txt ./Kalvorn/kalvorn-key.exe " ] ||
+        fail "$(basename "$package") holds $extracted"
+    for file in Kalvorn.exe kalvorn-key.exe LICENSE.txt; do
+        cmp -s "$work/extracted/Kalvorn/$file" "$package_staged/$file" ||
+            fail "$(basename "$package")'s $file is not the one it was made from"
+    done
 done
 
 # Each program's VERSIONINFO, as windres reads it back from the executable.
@@ -173,8 +182,9 @@ check_version_info() {
         fail "$exe: no file description in its version information"
     echo "$name.exe: $(sed -n 's/^      VALUE "FileDescription", //p' <<<"$info"), version $version"
 }
-check_version_info "$work/extracted/Kalvorn/Kalvorn.exe"
-check_version_info "$work/extracted/Kalvorn/kalvorn-key.exe"
+# The programs in the package of this version, as they are proven equal above.
+check_version_info "$staged/Kalvorn.exe"
+check_version_info "$staged/kalvorn-key.exe"
 
 # ---- the prefix as it is before the package ----------------------------------------------------
 
@@ -216,15 +226,17 @@ run_msiexec install /i "$(winepath -w "$msi")" /qn
 # 0: done, and no reboot asked for (that would be 3010).
 expect_status "install" 0
 
+# The three files in the folder and nothing else, each the one the package holds (strip stamps the
+# time into a program: the two packages' copies differ in that).
 installed_files_are() {
-    local expected=$1 file
+    local expected=$1 staged=$2 file
     [ "$(ls "$folder" | LC_ALL=C sort | tr '\n' ' ')" = "Kalvorn.exe LICENSE.txt kalvorn-key.exe " ] ||
         fail "$expected: C:\\Program Files\\Kalvorn holds: $(ls "$folder" 2>&1 | tr '\n' ' ')"
     for file in Kalvorn.exe kalvorn-key.exe LICENSE.txt; do
         cmp -s "$folder/$file" "$staged/$file" || fail "$expected: the installed $file is not the build's"
     done
 }
-installed_files_are "install"
+installed_files_are "install" "$staged"
 echo "installed: C:\\Program Files\\Kalvorn\\ Kalvorn.exe kalvorn-key.exe LICENSE.txt"
 
 # Windows Installer resolves ProgramMenuFolder, for a package with ALLUSERS=1, to the all-users
@@ -318,8 +330,8 @@ lower_mark_shown() {
     local colours
     colours=$(convert "$work/bench.png" -crop 122x1+119+350 +repage -depth 8 txt:- |
         sed -n 's/^[0-9]*,[0-9]*: .*\(#[0-9A-Fa-f]\{6\}\).*/\1/p' | cut -c1-7 | tr '\n' ' ')
-    local black="" column
-    for column in $(seq 120); do black+="#000000 "; done
+    local black=""
+    for _ in $(seq 120); do black+="#000000 "; done
     why="row 350, columns 119 to 240: $colours"
     [[ "$colours" == "#"??????" $black#"??????" " ]] && [[ "$colours" != "#000000 "* ]] &&
         [[ "$colours" != *" #000000 " ]]
@@ -351,7 +363,7 @@ echo "kalvorn-key.exe from C:\\Program Files\\Kalvorn --starts 1: $(grep -E '^ +
 run_msiexec upgrade /i "$(winepath -w "$msi_higher")" /qn
 expect_status "upgrade to $higher" 0
 entry_is "upgrade to $higher" "$product_code_higher" "$higher"
-installed_files_are "upgrade to $higher"
+installed_files_are "upgrade to $higher" "$staged_higher"
 shortcut_is "$product_code_higher"
 [ ! -e "$(winepath -u "$icon_cache$product_code")" ] || fail "the upgrade left $version's icon"
 echo "upgrade to $higher: the files and the shortcut in place, $version's registration gone"
@@ -396,7 +408,7 @@ wait "$ui_pid"
 status=$(cat "$work/downgrade-ui.status")
 expect_status "the downgrade with an interface" 1603
 entry_is "after the refused downgrade" "$product_code_higher" "$higher"
-installed_files_are "after the refused downgrade"
+installed_files_are "after the refused downgrade" "$staged_higher"
 echo "downgrade to $version: refused (1603), \"$message\""
 
 # ---- 6: the removal ----------------------------------------------------------------------------
