@@ -43,6 +43,7 @@ configure_sanitizer_build() {
 
 # The Windows cross build and its proof under Wine: the mingw-w64 compiler, GoogleTest's sources
 # to build for Windows, Wine, the virtual display with a window manager its windows need, and the
-# Windows Installer package's builder (wixl) and reader (msitools' msiinfo).
+# Windows Installer package's builder (wixl, with msitools' msibuild) and readers (msiinfo,
+# msiextract).
 WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb openbox x11-utils
     xdotool xclip imagemagick zip unzip wixl msitools)

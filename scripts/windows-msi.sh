@@ -190,19 +190,43 @@ check_version_info "$staged/kalvorn-key.exe"
 
 drive_c=$WINEPREFIX/drive_c
 folder=$drive_c/Program\ Files/Kalvorn
+# Every file and folder but the temporary ones, and but Windows Installer's own folder, which
+# Windows always has and Wine makes at its first install (what it holds is listed).
 files_now() {
-    (cd "$drive_c" && find . -path ./windows/temp -prune -o -print | LC_ALL=C sort)
+    (cd "$drive_c" && find . -path ./windows/temp -prune -o ! -path ./windows/Installer -print |
+        LC_ALL=C sort)
 }
+# The registry, but for what Wine keeps of the machine as it finds it, which changes as its
+# services and display driver start (the network cards, the display adapters, the device classes,
+# a counter), and but for Windows Installer's own roots (Products, UpgradeCodes, ...) while they
+# are empty: Windows has them, Wine makes them at its first install. A product's key left in one
+# is listed.
 registry_now() {
     local hive
     for hive in HKLM HKCU; do
         rm -f "$work/$hive.reg"
         wine reg export "$hive" "$(winepath -w "$work/$hive.reg")" /y >/dev/null 2>&1
-        # Without the keys Wine keeps of the machine as it finds it, which appear as its services
-        # and display driver first start: the network cards, the display adapters, a counter.
         iconv -f UTF-16LE -t UTF-8 "$work/$hive.reg" | tr -d '\r' | awk '
-            /^\[/ { skip = /\\NetworkCards\\|\\Control\\Video\\|\\Control\\ServiceCurrent\]/ }
-            !skip'
+            BEGIN {
+                installer_roots = "\\\\(Classes|CurrentVersion)\\\\Installer(\\\\(Features|Products|" \
+                    "UpgradeCodes|Components|Patches|Folders|UserData(\\\\S-1-5-18" \
+                    "(\\\\(Components|Products))?)?))?\\]$"
+            }
+            function flush() {
+                if (section != "" && !(empty && section ~ installer_roots))
+                    printf "%s", text
+                section = ""; text = ""
+            }
+            /^\[/ {
+                flush()
+                skip = /\\NetworkCards\\|\\Control\\Video\\|\\Control\\DeviceClasses\\|\\Control\\ServiceCurrent\]/
+                if (!skip) { section = $0; empty = 1 }
+            }
+            skip { next }
+            section != "" && !/^\[/ && !/^$/ { empty = 0 }
+            section != "" { text = text $0 "\n"; next }
+            { print }
+            END { flush() }'
     done
 }
 files_now >"$work/files-before.txt"
