@@ -45,8 +45,9 @@ configure_sanitizer_build() {
 # A virtual display with a window manager, scripts/x-session.sh; xprop sees the window manager come.
 X_SESSION_PACKAGES=(xvfb openbox x11-utils)
 # The Windows cross build and its proof under Wine: the mingw-w64 compiler, GoogleTest's sources
-# to build for Windows, Wine, and the virtual display with a window manager its windows need; the
-# locales' sources and LibreOffice Calc (about 550 MB, half a minute to install) for the answer
-# key's spreadsheet form.
+# to build for Windows, Wine, the virtual display with a window manager its windows need, the
+# Windows Installer package's builder (wixl, with msitools' msibuild) and readers (msiinfo,
+# msiextract), and the locales' sources and LibreOffice Calc (about 550 MB, half a minute to
+# install) for the answer key's spreadsheet form.
 WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb openbox x11-utils
-    xdotool xclip imagemagick zip unzip locales libreoffice-calc-nogui)
+    xdotool xclip imagemagick zip unzip wixl msitools locales libreoffice-calc-nogui)

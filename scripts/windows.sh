@@ -121,4 +121,11 @@ sed "s/@VERSION@/$version/; s/\$/\r/" docs/windows/README.txt.in >"$stage/README
 rm -rf "$stage"
 unzip -l "$build/$zip_name.zip"
 step_done "zip"
+
+# The Windows Installer package beside the zip (cmake/WindowsPackage.cmake), installed, upgraded,
+# refused as a downgrade and removed in the same prefix; its logs are left in $build/msi-test/.
+cmake --build "$build" --target msi
+bash scripts/windows-msi.sh "$build"
+step_done "Windows Installer package"
 echo "$build/$zip_name.zip"
+echo "$build/Kalvorn-$version-x64.msi"
