@@ -17,9 +17,9 @@
 # for a new one (10.7 s once). One unrecorded warm-up run of each program comes first.
 #
 # Usage: bash scripts/bench-windows.sh [--runs N]
-# Environment: KALVORN_DISPLAY, the X display to start (default: a random one from :90);
-# KALVORN_WINE_TMP, where the throw-away Wine prefix goes (default: /tmp/kalvorn-wine, a suffix
-# added). The programs run with a throw-away HOME: nothing of the user's is read or written.
+# Environment: KALVORN_WINE_TMP, where the throw-away Wine prefix goes (default: /tmp/kalvorn-wine,
+# a suffix added). The virtual display is a free one that Xvfb picks (scripts/x-session.sh). The
+# programs run with a throw-away HOME: nothing of the user's is read or written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -50,21 +50,25 @@ cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w
     -DKALVORN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target Kalvorn kalvorn-key bench_win32_bare_window -j 2 >/dev/null
 
+source scripts/x-session.sh
 work=$(mktemp -d)
-display=${KALVORN_DISPLAY:-:$((90 + RANDOM % 100))}
 prefix=$(mktemp -d "${KALVORN_WINE_TMP:-/tmp/kalvorn-wine}.XXXXXX")
-# Wine and the measured programs see only this environment: no Mono or Gecko download prompts,
-# no debug chatter.
-run_env=(env -i "PATH=$PATH" "DISPLAY=$display" "HOME=$work/home" "LANG=${LANG:-C.UTF-8}"
-    "WINEPREFIX=$prefix" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+run_env=()
 cleanup() {
-    "${run_env[@]}" wineserver -k 2>/dev/null || true
-    kill "${wm_pid:-}" "${x_pid:-}" 2>/dev/null || true
+    if [ ${#run_env[@]} -gt 0 ]; then
+        "${run_env[@]}" wineserver -k 2>/dev/null || true
+    fi
+    x_session_stop
     wait 2>/dev/null || true
     rm -rf "$work" "$prefix"
 }
 trap cleanup EXIT
 mkdir -p "$work/home" "$work/programs" "$work/log"
+x_session_start
+# Wine and the measured programs see only this environment: no Mono or Gecko download prompts,
+# no debug chatter.
+run_env=(env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "HOME=$work/home" "LANG=${LANG:-C.UTF-8}"
+    "WINEPREFIX=$prefix" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
 
 # The programs as the zip holds them.
 kalvorn=$work/programs/Kalvorn.exe
@@ -73,24 +77,6 @@ bare=$work/programs/BareWindow.exe
 "$mingw-strip" -o "$kalvorn" "$build/Kalvorn.exe"
 "$mingw-strip" -o "$answer_key" "$build/tools/kalvorn-key/kalvorn-key.exe"
 "$mingw-strip" -o "$bare" "$build/bench/bench_win32_bare_window.exe"
-
-if xdpyinfo -display "$display" >/dev/null 2>&1; then
-    echo "Display $display is in use: choose another with KALVORN_DISPLAY=:N" >&2
-    exit 1
-fi
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/log/xvfb" 2>&1 &
-x_pid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
-    echo "Xvfb did not start on $display" >&2
-    exit 1
-fi
-DISPLAY=$display openbox >"$work/log/openbox" 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do
-    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
 
 source scripts/wine-prefix.sh
 prepare_wine_prefix "${run_env[@]}"
@@ -104,7 +90,7 @@ size_line() {
 }
 
 echo "Kalvorn.exe against a bare Windows API window under $("${run_env[@]}" wine --version),"
-echo "display $display with openbox; every run's figures are kept in $build/results/"
+echo "display $DISPLAY with openbox; every run's figures are kept in $build/results/"
 echo "Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 echo
 echo "Sizes (the zip ships the stripped programs)"

@@ -13,8 +13,8 @@
 #             advances; instructions per tick under callgrind.
 #
 # Usage: bash scripts/bench.sh [--runs N] [--no-callgrind]
-# Environment: KALVORN_DISPLAY, the X display to start (default: the first free one of :40 to :59).
-# The programs run with a throw-away HOME and XDG folders: nothing of the user's is read or written.
+# The virtual display is a free one that Xvfb picks (scripts/x-session.sh). The programs run with
+# a throw-away HOME and XDG folders: nothing of the user's is read or written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -30,8 +30,8 @@ while [ $# -gt 0 ]; do
 done
 [ "$runs" -ge 1 ] 2>/dev/null || { echo "--runs needs a whole number of at least 1" >&2; exit 2; }
 
-require_packages "${BUILD_PACKAGES[@]}" pkgconf libxcb1-dev libxcb-damage0-dev xvfb openbox \
-    x11-utils procps strace valgrind
+require_packages "${BUILD_PACKAGES[@]}" pkgconf libxcb1-dev libxcb-damage0-dev xdotool procps \
+    strace valgrind
 
 build=build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALVORN_BUILD_TESTS=OFF \
@@ -43,10 +43,10 @@ bare=$build/bench/bench_bare_window
 text=$build/bench/bench_text_window
 onscreen=$build/bench/bench_onscreen
 
+source scripts/x-session.sh
 work=$(mktemp -d)
 cleanup() {
-    kill "${wm_pid:-}" 2>/dev/null || true
-    kill "${x_pid:-}" 2>/dev/null || true
+    x_session_stop
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -54,45 +54,14 @@ trap cleanup EXIT
 mkdir -p "$work/home" "$work/runtime" "$work/log"
 chmod 700 "$work/runtime"
 
-# The display KALVORN_DISPLAY names, or else the first free one of :40 to :59.
-displays=$(seq 40 59)
-[ -n "${KALVORN_DISPLAY:-}" ] && displays=${KALVORN_DISPLAY#:}
-for n in $displays; do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$work/log/xvfb" 2>&1 &
-    x_pid=$!
-    for _ in $(seq 50); do
-        DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
-        kill -0 "$x_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then display=":$n"; break; fi
-    x_pid=
-done
-[ -n "${display:-}" ] || { echo "no free display among :${displays//$'\n'/ :}" >&2; exit 1; }
+# Without a window manager until the rounds that have one start it.
+x_session_start --no-wm
+display=$DISPLAY
 
 # The measured programs see only this environment.
 run_env=(env -i "PATH=$PATH" "DISPLAY=$display" "HOME=$work/home" "XDG_RUNTIME_DIR=$work/runtime"
     "XDG_CONFIG_HOME=$work/home/.config" "XDG_CACHE_HOME=$work/home/.cache"
     "XDG_DATA_HOME=$work/home/.local/share" "LANG=${LANG:-C.UTF-8}")
-
-start_wm() {
-    DISPLAY=$display openbox >"$work/log/openbox" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 50); do
-        DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
-            grep 'window id' >/dev/null &&
-            return 0
-        sleep 0.1
-    done
-    echo "openbox did not start" >&2
-    exit 1
-}
-stop_wm() {
-    kill "$wm_pid" 2>/dev/null || true
-    wait "$wm_pid" 2>/dev/null || true
-    wm_pid=
-}
 
 source scripts/bench-runs.sh
 
@@ -148,10 +117,35 @@ idle_report() {
         "$(value threads "$work/idle")"
 }
 
-# System calls of every thread over 10 s of idling, from strace attached after start-up.
+# CPU clock ticks of all the process's threads so far (utime and stime; the fields after the
+# parenthesised name, which may hold spaces).
+cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+
+# On screen and settled: the process's window is mapped, and the process then uses no CPU for half
+# a second. False if that takes more than LIMIT seconds.
+settled() {
+    local pid=$1 limit=$2 before after
+    local deadline=$((SECONDS + limit))
+    until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+    after=$(cpu_ticks "$pid")
+    while :; do
+        before=$after
+        sleep 0.5
+        after=$(cpu_ticks "$pid")
+        [ "$after" = "$before" ] && return 0
+        ((SECONDS < deadline)) || return 1
+    done
+}
+
+# System calls of every thread over 10 s of idling, from strace attached once start-up has settled.
+# The program idles for 20 s: strace's 10 s end before the close even when settling takes the
+# whole 8 s it may.
 idle_syscalls() {
     local name=$1 program=$2 helper pid
-    "${run_env[@]}" "$onscreen" --idle-s 14 -- "$program" >/dev/null 2>>"$work/log/programs" &
+    "${run_env[@]}" "$onscreen" --idle-s 20 -- "$program" >/dev/null 2>>"$work/log/programs" &
     helper=$!
     for _ in $(seq 50); do
         pid=$(pgrep -P "$helper" || true)
@@ -162,7 +156,8 @@ idle_syscalls() {
         echo "  $name did not start" >&2
         exit 1
     fi
-    sleep 2 # on screen and settled
+    # A program that never goes idle is what this measures: say so, and measure it all the same.
+    settled "$pid" 8 || echo "  ($name was not on screen and idle within 8 s)"
     rm -f "$work/strace"
     timeout -s INT 10 strace -f -c -p "$pid" -o "$work/strace" >/dev/null 2>&1 || true
     wait "$helper" || true
@@ -181,7 +176,7 @@ echo "Kalvorn against a bare Qt window: Release builds in $build, display $displ
 echo "Every run's figures are kept in $build/results/"
 echo "Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 
-start_wm
+x_session_start_wm
 startup_rounds wm
 startup_report wm "with the openbox window manager"
 
@@ -191,7 +186,7 @@ idle_report Kalvorn "$kalvorn"
 idle_report "bare window" "$bare"
 idle_syscalls Kalvorn "$kalvorn"
 idle_syscalls "bare window" "$bare"
-stop_wm
+x_session_stop_wm
 
 startup_rounds nowm
 startup_report nowm "without a window manager"

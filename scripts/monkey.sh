@@ -51,21 +51,15 @@ if [ "$windows" -eq 1 ]; then
     cmake --build "$build" --target app_tests -j "$(nproc)"
 
     # The virtual display, its window manager and the Wine prefix, all gone when the script ends.
+    source scripts/x-session.sh
     prefix=$(mktemp -d "${KALVORN_WINE_TMP:-/tmp/kalvorn-wine}.XXXXXX")
-    display_file=$prefix.display
     cleanup() {
         WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-        kill "${wm_pid:-}" "${x_pid:-}" 2>/dev/null || true
-        rm -rf "$prefix" "$display_file"
+        x_session_stop
+        rm -rf "$prefix"
     }
     trap cleanup EXIT
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-    x_pid=$!
-    for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-    [ -s "$display_file" ] || { echo "monkey.sh: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=:$(head -n1 "$display_file")
-    openbox >/dev/null 2>&1 &
-    wm_pid=$!
+    x_session_start
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     source scripts/wine-prefix.sh
     prepare_wine_prefix

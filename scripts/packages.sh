@@ -25,7 +25,8 @@ require_packages() {
 # the Liberation fonts, whose metrics the layout's Windows fonts are mapped to, are needed to run
 # it.
 BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-liberation)
-TEST_PACKAGES=(libgtest-dev)
+# The tests make the Slovak and English locales they run the answer key in from locales' sources.
+TEST_PACKAGES=(libgtest-dev locales)
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The Debian package: its build (debhelper runs `file` on what it strips), its checks, and the
@@ -41,7 +42,12 @@ configure_sanitizer_build() {
         -DKALVORN_WERROR=ON -DKALVORN_SANITIZE=ON -DKALVORN_FUZZ=ON >/dev/null
 }
 
+# A virtual display with a window manager, scripts/x-session.sh; xprop sees the window manager come.
+X_SESSION_PACKAGES=(xvfb openbox x11-utils)
 # The Windows cross build and its proof under Wine: the mingw-w64 compiler, GoogleTest's sources
-# to build for Windows, Wine, and the virtual display with a window manager its windows need.
+# to build for Windows, Wine, the virtual display with a window manager its windows need, the
+# Windows Installer package's builder (wixl, with msitools' msibuild) and readers (msiinfo,
+# msiextract), and the locales' sources and LibreOffice Calc (about 550 MB, half a minute to
+# install) for the answer key's spreadsheet form.
 WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb openbox x11-utils
-    xdotool xclip imagemagick zip unzip)
+    xdotool xclip imagemagick zip unzip wixl msitools locales libreoffice-calc-nogui)

@@ -4,29 +4,63 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-require_packages "${BUILD_PACKAGES[@]}" xvfb openbox xdotool imagemagick x11-utils
+require_packages "${BUILD_PACKAGES[@]}" xdotool imagemagick x11-utils
 
 output=${1:-docs/screenshot.png}
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKALVORN_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release --target Kalvorn -j "$(nproc)" >/dev/null
 
-display=:$((90 + RANDOM % 100))
+source scripts/x-session.sh
 work=$(mktemp -d)
 cleanup() {
-    kill "${app_pid:-}" "${wm_pid:-}" "${x_pid:-}" 2>/dev/null || true
+    if [ -n "${app_pid:-}" ]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    x_session_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
+x_session_start
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
 build/release/Kalvorn >/dev/null 2>&1 &
 app_pid=$!
+
+# Runs a check until it passes or LIMIT seconds are over.
+poll() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# The one mapped window with this title, once openbox has framed it.
+window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+framed() {
+    local id
+    id=$(window_id "$1")
+    [ "$(wc -w <<<"$id")" -eq 1 ] && xprop -id "$id" _NET_FRAME_EXTENTS | grep -q ' = '
+}
+# ... and the active one, which gets the keys.
+framed_and_active() {
+    framed "$1" &&
+        [ "$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/^.*window id # //p')" = \
+            "$(printf '0x%x' "$(window_id "$1")")" ]
+}
+
+# The screen is the same in two captures in a row: what the program draws on showing and on its
+# first activation (the marks) is drawn.
+last_screen=
+screen_settled() {
+    local now
+    now=$(import -window root rgb:- | md5sum)
+    [ "$now" = "$last_screen" ] && return 0
+    last_screen=$now
+    return 1
+}
 
 window_rect() { # outer rectangle, frame included, of the managed window with this title
     local id extents x y w h left right top bottom
@@ -42,11 +76,16 @@ window_rect() { # outer rectangle, frame included, of the managed window with th
     echo "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))"
 }
 
-xdotool search --sync --name '^Kalvorn$' >/dev/null
-sleep 1
+poll 30 framed Kalvorn || { echo "Kalvorn's window did not appear within 30 s" >&2; exit 1; }
+# A program started under openbox need not get the focus by itself; a user would click it.
+timeout 10 xdotool windowactivate --sync "$(window_id Kalvorn)" >/dev/null 2>&1 ||
+    { echo "Kalvorn's window could not be activated" >&2; exit 1; }
+poll 20 screen_settled || { echo "the screen did not settle with Kalvorn shown" >&2; exit 1; }
 xdotool key alt+n
-xdotool search --sync --name '^Zadaj pociatocne hodnoty$' >/dev/null
-sleep 1
+poll 30 framed_and_active 'Zadaj pociatocne hodnoty' ||
+    { echo "Alt+N: the settings dialog did not appear and take the focus within 30 s" >&2; exit 1; }
+last_screen=
+poll 20 screen_settled || { echo "the screen did not settle with the dialog shown" >&2; exit 1; }
 import -window root "$work/screen.png"
 convert "$work/screen.png" -crop "$(window_rect Kalvorn)" +repage "$work/bench.png"
 convert "$work/screen.png" -crop "$(window_rect 'Zadaj pociatocne hodnoty')" +repage "$work/dialog.png"

@@ -12,8 +12,9 @@
 #      lower mark is black on row 350, columns 120 to 239;
 #   3. Alt+S logs "2.77 mm", the first ball at the initial settings (the answer key's first row),
 #      read back from the log through the X clipboard;
-#   4. a diameter of 0 makes Alt+S show one error box, caption "Kalvorn", text "Floating point
-#      division by zero.", and one only while the timer would tick; Enter closes it;
+#   4. Alt+N shows the dialog, transient for the bench (owned by it); a diameter of 0 typed there
+#      makes Alt+S show one error box, caption "Kalvorn", text "Floating point division by
+#      zero.", and one only while the timer would tick; Enter closes it;
 #   5. Alt+F4 on the bench ends the program within seconds, with exit status 0.
 # The captures of each state, the last screen on a failure and Wine's output are left in the
 # folder e2e/ beside Kalvorn.exe.
@@ -272,6 +273,12 @@ keys alt+n
 poll 10 one_window_titled "$dialog_title" || fail "Alt+N: the settings dialog did not appear: $why"
 dialog=$(windows_titled "$dialog_title")
 expect_client_area "$dialog" dialog "275 x 228"
+# The dialog belongs to the bench, as a native dialog does: Wine marks its X window transient for
+# the bench's.
+transient_for=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+if [ -z "$transient_for" ] || [ $((transient_for)) -ne $((bench)) ]; then
+    fail "Alt+N: the dialog is not transient for the bench (${transient_for:-no WM_TRANSIENT_FOR})"
+fi
 activate "$dialog" dialog
 click "$dialog" 204 26
 keys ctrl+a

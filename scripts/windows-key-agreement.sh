@@ -57,6 +57,11 @@ cases=(
     "--csv --csv"
     "plain"
     "--help"
+    "--version"
+    "--starts 2 --"
+    "-- --help"
+    "--csv --spreadsheet"
+    "-o"
 )
 
 failed=0

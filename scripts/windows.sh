@@ -6,6 +6,8 @@
 #     ctest through Wine;
 #   - kalvorn-key.exe against the Linux kalvorn-key on a table of settings: standard output,
 #     error output and exit status equal byte for byte, line ends aside;
+#   - kalvorn-key.exe --spreadsheet in a Slovak and an English region, and the Slovak file in
+#     LibreOffice Calc, scripts/windows-key-spreadsheet.sh;
 #   - neither program imports a DLL beyond Windows' own;
 #   - a smoke test of Kalvorn.exe as a whole process, scripts/windows-e2e.sh: its two windows'
 #     client areas, the marks at start-up, a Start's log line read back through the clipboard,
@@ -16,8 +18,9 @@
 # The Linux kalvorn-key is the one scripts/test.sh built (build/test), brought up to date; where
 # there is no such build, a window-less one is made in build/windows-host/.
 #
-# Environment: KALVORN_DISPLAY, the X display to start (default: a random one from :90);
-# KALVORN_WINE_TMP, where the throw-away prefix goes (default: /tmp/kalvorn-wine, a suffix added).
+# Environment: KALVORN_WINE_TMP, where the throw-away prefix goes (default: /tmp/kalvorn-wine, a
+# suffix added). The virtual display is a free one that Xvfb picks (scripts/x-session.sh); its
+# number is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -34,29 +37,15 @@ version=$(sed -n 's/^project(Kalvorn VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 mingw=x86_64-w64-mingw32
 
 # The virtual display, its window manager and the Wine prefix, all gone when the script ends.
-display=${KALVORN_DISPLAY:-:$((90 + RANDOM % 100))}
+source scripts/x-session.sh
 prefix=$(mktemp -d "${KALVORN_WINE_TMP:-/tmp/kalvorn-wine}.XXXXXX")
 cleanup() {
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-    kill "${wm_pid:-}" "${x_pid:-}" 2>/dev/null || true
+    x_session_stop
     rm -rf "$prefix"
 }
 trap cleanup EXIT
-
-if xdpyinfo -display "$display" >/dev/null 2>&1; then
-    echo "Display $display is in use: choose another with KALVORN_DISPLAY=:N" >&2
-    exit 1
-fi
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-if ! xdpyinfo >/dev/null 2>&1; then
-    echo "Xvfb did not start on $display" >&2
-    exit 1
-fi
-openbox >/dev/null 2>&1 &
-wm_pid=$!
+x_session_start
 
 # No Mono or Gecko download prompts, no debug chatter on the programs' error output.
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -94,10 +83,14 @@ cmake --build "$host" --target kalvorn-key -j "$(nproc)" >/dev/null
 bash scripts/windows-key-agreement.sh "$host/tools/kalvorn-key/kalvorn-key" \
     "$build/tools/kalvorn-key/kalvorn-key.exe"
 step_done "kalvorn-key.exe against kalvorn-key"
+bash scripts/windows-key-spreadsheet.sh "$host/tools/kalvorn-key/kalvorn-key" \
+    "$build/tools/kalvorn-key/kalvorn-key.exe"
+step_done "kalvorn-key.exe --spreadsheet in Slovak and English, and in LibreOffice"
 
 # Only Windows' own DLLs: the C++ runtime, libgcc and winpthread are linked in.
 system_dlls=" kernel32.dll user32.dll gdi32.dll msvcrt.dll advapi32.dll comctl32.dll comdlg32.dll
-    shell32.dll ole32.dll oleaut32.dll uxtheme.dll shcore.dll dwmapi.dll imm32.dll winmm.dll "
+    shell32.dll ole32.dll oleaut32.dll uxtheme.dll shcore.dll dwmapi.dll imm32.dll winmm.dll
+    oleacc.dll "
 for program in "${programs[@]}"; do
     dlls=$("$mingw-objdump" -p "$program" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]')
     for dll in $dlls; do
@@ -129,4 +122,11 @@ sed "s/@VERSION@/$version/; s/\$/\r/" docs/windows/README.txt.in >"$stage/README
 rm -rf "$stage"
 unzip -l "$build/$zip_name.zip"
 step_done "zip"
+
+# The Windows Installer package beside the zip (cmake/WindowsPackage.cmake), installed, upgraded,
+# refused as a downgrade and removed in the same prefix; its logs are left in $build/msi-test/.
+cmake --build "$build" --target msi
+bash scripts/windows-msi.sh "$build"
+step_done "Windows Installer package"
 echo "$build/$zip_name.zip"
+echo "$build/Kalvorn-$version-x64.msi"

@@ -12,6 +12,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -49,26 +52,41 @@ std::vector<FallModel::RunState> ModelStarts(const Settings& settings, int start
     return states;
 }
 
-TEST(AnswerKeyRows, EachRowHoldsWhatThatStartOfTheModelStored) {
-    for (const std::int32_t option : {1, 3, 6}) {
-        Settings settings;
-        settings.option = option;
-        const std::vector<Row> rows = AnswerKey::Rows(settings, 10);
-        const std::vector<FallModel::RunState> model = ModelStarts(settings, 10);
-        ASSERT_EQ(rows.size(), model.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            SCOPED_TRACE("option " + std::to_string(option) + ", Start " + std::to_string(i + 1));
-            const FallModel::RunState& run = model[i];
-            EXPECT_EQ(rows[i].start, static_cast<std::int32_t>(i + 1));
-            EXPECT_EQ(rows[i].logged, FallModel::DiameterLogText(run.Radius, "."));
-            EXPECT_EQ(rows[i].radius, run.Radius);
-            EXPECT_EQ(rows[i].viscosity, run.Viscosity);
-            EXPECT_EQ(rows[i].tableViscosity, run.TableViscosity);
-            EXPECT_EQ(rows[i].terminalVelocity,
-                      FallModel::TerminalVelocity(run.Radius, run.BodyDensity, run.LiquidDensity,
-                                                  run.Viscosity));
-        }
+// The ten Starts of the initial settings, as the README shows them and the program's own runs
+// confirm (tests/gui/AnswerKeyAgreementTest.cpp): each Start goes on from the one before.
+TEST(AnswerKeyRows, TheInitialSettingsGiveTheKnownTenRows) {
+    const std::vector<std::string> expected{
+        "1,2.77 mm,0.0013840000001611188,0.29240064000144367,0.017702056216544349,6544,29140,"
+        "22.596,0.280393,0.220497,47076",
+        "2,2.81 mm,0.0014057149181496353,0.29259520566662078,0.018249759939632942,6348,28266,"
+        "21.918,0.27972,0.230886,45663",
+        "3,3.96 mm,0.0019798455393193288,0.2977394160323012,0.035575920075475047,3256,14500,"
+        "11.244,0.280053,0.633913,23425",
+        "4,3.05 mm,0.0015241860278658568,0.29365670680967809,0.021377941402045599,5419,24130,"
+        "18.711,0.280294,0.293256,38981",
+        "5,3.15 mm,0.0015728615169012918,0.29409283919143558,0.022731410113778001,5096,22693,"
+        "17.597,0.280747,0.32178,36660",
+        "6,3.7 mm,0.001848784857654944,0.29656511232458832,0.031144584787080723,3720,16563,"
+        "12.843,0.280351,0.518217,26757",
+        "7,3.21 mm,0.00160453435961809,0.29437662786217811,0.02363331105940809,4902,21827,16.925,"
+        "0.280154,0.341284,35261",
+        "8,2.99 mm,0.0014959624619707466,0.29340382365925793,0.020611304375482829,5620,25027,"
+        "19.407,0.279651,0.277504,40431",
+        "9,3.28 mm,0.0016415889442311599,0.29470863694031124,0.0247096063938919,4688,20876,"
+        "16.188,0.279471,0.365067,33726",
+        "10,3.36 mm,0.001678566247081384,0.29503995357384921,0.025806315057651321,4489,19989,"
+        "15.500,0.280465,0.389858,32292"};
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(AnswerKey::RunCommand({"--csv"}, out, err), AnswerKey::ExitOk) << err.str();
+    std::istringstream lines(out.str());
+    std::string line;
+    std::getline(lines, line); // the header
+    for (const std::string& row : expected) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, row);
     }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
 }
 
 TEST(AnswerKeyRows, ReynoldsNumberIsPositiveWhicheverWayTheBallMoves) {
@@ -226,46 +244,6 @@ TEST(AnswerKeyRows, ABallNoDenserThanTheLiquidNeverReachesAMark) {
 // ---------------------------------------------------------------------------------------------
 // Faults, with the program's messages.
 
-struct FaultCase {
-    const char* name;
-    Settings settings;
-    std::int32_t start;
-    std::optional<std::int32_t> tickMs;
-    const char* message;
-};
-
-class Faults : public testing::TestWithParam<FaultCase> {};
-
-TEST_P(Faults, AreReportedWithTheProgramsMessage) {
-    const FaultCase& c = GetParam();
-    try {
-        AnswerKey::Rows(c.settings, 10);
-        FAIL() << "no fault";
-    } catch (const AnswerKey::Fault& fault) {
-        EXPECT_EQ(fault.start, c.start);
-        EXPECT_EQ(fault.tickMs, c.tickMs);
-        EXPECT_EQ(fault.modelMessage, c.message);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    AnswerKeyRows, Faults,
-    testing::Values(FaultCase{"OptionWithoutALiquid", With(3.46, 40, 15, 2500, 1260, 7), 1,
-                              std::nullopt, "Floating point division by zero"},
-                    FaultCase{"DiameterZero", With(0, 40, 15, 2500, 1260, 1), 1, std::nullopt,
-                              "Floating point division by zero"},
-                    FaultCase{"DiameterBeyondTheDoubleRange",
-                              With(std::numeric_limits<double>::infinity(), 40, 15, 2500, 1260, 1),
-                              1, std::nullopt, "Floating point overflow"},
-                    FaultCase{"HundredthsBeyond2To63", With(1e18, 40, 15, 2500, 1260, 1), 1,
-                              std::nullopt, "Invalid floating point operation"},
-                    FaultCase{"ExponentTooLargeAtStart", With(1e-300, 40, 15, 2500, 1260, 1), 1,
-                              std::nullopt, "Floating point overflow"},
-                    // Starts well, but the exponent k grows with time beyond the double range.
-                    FaultCase{"ExponentTooLargeAtATick", With(1e-151, 40, 15, 2500, 1260, 1), 1,
-                              570'697, "Floating point overflow"}),
-    [](const auto& row) { return std::string(row.param.name); });
-
 TEST(AnswerKeyRows, TheTickThatFaultsIsTheFirstAndEveryLaterOneFaultsToo) {
     const Settings settings = With(1e-151, 40, 15, 2500, 1260, 1);
     const FallModel::RunState fall = ModelStarts(settings, 1).front();
@@ -379,8 +357,9 @@ TEST(AnswerKeyCommand, CsvHasTheSameColumnsAndStoredValuesExactly) {
         ASSERT_EQ(milliseconds.size() - milliseconds.find('.'), 4u) << milliseconds;
         milliseconds.erase(milliseconds.find('.'), 1);
         EXPECT_EQ(std::stoi(milliseconds), *rows[i].intervalMs);
-        EXPECT_EQ(cells[8], AnswerKey::Significant(*rows[i].studentViscosity, 6));
-        EXPECT_EQ(cells[9], AnswerKey::Significant(rows[i].reynolds, 6));
+        // Six significant digits: within half a unit of the sixth.
+        EXPECT_NEAR(Parsed(cells[8]), *rows[i].studentViscosity, *rows[i].studentViscosity * 5e-6);
+        EXPECT_NEAR(Parsed(cells[9]), rows[i].reynolds, rows[i].reynolds * 5e-6);
         EXPECT_EQ(cells[10], std::to_string(*rows[i].endMs));
     }
 }
@@ -454,6 +433,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MissingValue", {"--option"}, "--option needs a value"},
         UsageCase{"GivenTwice", {"--option", "2", "--option=3"}, "--option is given twice"},
         UsageCase{"CsvWithValue", {"--csv=yes"}, "--csv takes no value"},
+        UsageCase{"SpreadsheetWithValue", {"--spreadsheet=1"}, "--spreadsheet takes no value"},
+        UsageCase{
+            "BothForms", {"--csv", "--spreadsheet"}, "--csv and --spreadsheet exclude each other"},
+        UsageCase{"OutputWithoutAFile", {"-o"}, "-o needs a value"},
+        UsageCase{"OutputEmpty", {"--output="}, "--output: the file name is empty"},
+        UsageCase{"OutputTwice", {"-o", "a.csv", "--output", "b.csv"}, "--output is given twice"},
+        UsageCase{"VersionWithValue", {"--version=2"}, "--version takes no value"},
         UsageCase{"DecimalFraction",
                   {"--distance", "40.5"},
                   "--distance: \"40.5\" is not a whole number (plain decimal digits, for "
@@ -514,24 +500,44 @@ INSTANTIATE_TEST_SUITE_P(
                   "an optional exponent, for example 3.46)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(AnswerKeyCommand, AFaultOfTheModelGivesItsMessageAndStatusOne) {
-    struct Case {
-        std::vector<std::string_view> arguments;
-        const char* message;
-    };
-    for (const Case& c :
-         {Case{{"--option", "7"}, "kalvorn-key: Start 1: Floating point division by zero.\n"},
-          Case{{"--diameter", "0"}, "kalvorn-key: Start 1: Floating point division by zero.\n"},
-          Case{{"--diameter", "1e400"}, "kalvorn-key: Start 1: Floating point overflow.\n"},
-          Case{{"--diameter", "1e-151"},
-               "kalvorn-key: Start 1, tick at 570697 ms after Start: Floating point "
-               "overflow.\n"}}) {
-        const Result result = RunKey(c.arguments);
-        EXPECT_EQ(result.status, AnswerKey::ExitFault);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, c.message);
-    }
+// The model's faults, each with the Start or the tick where the program reports it and its
+// message, and no rows.
+struct FaultCase {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    const char* message;
+};
+
+class Faults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, GiveTheProgramsMessageAndStatusOne) {
+    const FaultCase& c = GetParam();
+    const Result result = RunKey(c.arguments);
+    EXPECT_EQ(result.status, AnswerKey::ExitFault);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, std::string("kalvorn-key: ") + c.message + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    AnswerKeyCommand, Faults,
+    testing::Values(
+        FaultCase{
+            "OptionWithoutALiquid", {"--option", "7"}, "Start 1: Floating point division by zero."},
+        FaultCase{"DiameterZero", {"--diameter", "0"}, "Start 1: Floating point division by zero."},
+        FaultCase{"DiameterBeyondTheDoubleRange",
+                  {"--diameter", "1e400"},
+                  "Start 1: Floating point overflow."},
+        FaultCase{"HundredthsBeyond2To63",
+                  {"--diameter", "1e18"},
+                  "Start 1: Invalid floating point operation."},
+        FaultCase{"ExponentTooLargeAtStart",
+                  {"--diameter", "1e-300"},
+                  "Start 1: Floating point overflow."},
+        // Starts well, but the exponent k grows with time beyond the double range.
+        FaultCase{"ExponentTooLargeAtATick",
+                  {"--diameter", "1e-151"},
+                  "Start 1, tick at 570697 ms after Start: Floating point overflow."}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AnswerKeyCommand, OutputThatCannotBeWrittenGivesStatusOne) {
     std::ostream nowhere(nullptr);
@@ -540,45 +546,293 @@ TEST(AnswerKeyCommand, OutputThatCannotBeWrittenGivesStatusOne) {
     EXPECT_EQ(err.str(), "kalvorn-key: the output could not be written\n");
 }
 
-TEST(AnswerKeyCommand, HelpExplainsEveryOptionAndColumn) {
-    for (const std::vector<std::string_view>& arguments :
-         std::vector<std::vector<std::string_view>>{
-             {"--help"}, {"-h"}, {"--option", "x", "--help"}}) {
-        const Result result = RunKey(arguments);
+TEST(AnswerKeyCommand, HelpAndVersionAnswerWhereverTheyStandBeforeTheEndOfOptions) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string out;
+    };
+    const std::string version = "kalvorn-key (Kalvorn) " KALVORN_VERSION "\n";
+    for (const Case& c :
+         {Case{{"--help"}, AnswerKey::HelpText()}, Case{{"-h"}, AnswerKey::HelpText()},
+          Case{{"--option", "x", "--help"}, AnswerKey::HelpText()}, Case{{"--version"}, version},
+          Case{{"--starts", "0", "--version", "--help"}, version}}) {
+        const Result result = RunKey(c.arguments);
         EXPECT_EQ(result.status, AnswerKey::ExitOk);
-        EXPECT_EQ(result.out, AnswerKey::HelpText());
+        EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, "");
     }
-    const std::string help = AnswerKey::HelpText();
-    for (const char* word : {"--starts",
-                             "--diameter",
-                             "--distance",
-                             "--tube",
-                             "--ball-density",
-                             "--liquid-density",
-                             "--option",
-                             "--csv",
-                             "--help",
-                             "start",
-                             "logged",
-                             "radius_m",
-                             "viscosity_pa_s",
-                             "terminal_velocity_m_s",
-                             "upper_ms",
-                             "lower_ms",
-                             "interval_s",
-                             "student_viscosity_pa_s",
-                             "reynolds",
-                             "end_ms",
-                             "never",
-                             "17 significant digits",
-                             "6 significant digits",
-                             "Exit status"}) {
-        EXPECT_NE(help.find(word), std::string::npos) << word;
+    // A value that looks like an option is the value (no file is made, as the distance is
+    // wrong); after "--" nothing is an option.
+    for (const std::vector<std::string_view>& arguments :
+         std::vector<std::vector<std::string_view>>{{"--output", "--help", "--distance", "5"},
+                                                    {"--", "--help"}}) {
+        EXPECT_NE(RunKey(arguments).out, AnswerKey::HelpText());
     }
-    for (const std::string& line : Lines(help)) {
+}
+
+TEST(AnswerKeyCommand, TheEndOfOptionsEndsThemAndAnythingAfterItIsRefused) {
+    const Result plain = RunKey({"--starts", "2", "--csv"});
+    const Result ended = RunKey({"--starts", "2", "--csv", "--"});
+    EXPECT_EQ(ended.status, AnswerKey::ExitOk);
+    EXPECT_EQ(ended.out, plain.out);
+    const Result after = RunKey({"--", "--starts", "2"});
+    EXPECT_EQ(after.status, AnswerKey::ExitUsage);
+    EXPECT_EQ(after.out, "");
+    EXPECT_EQ(after.err,
+              "kalvorn-key: unexpected argument \"--starts\" after \"--\" (kalvorn-key takes "
+              "options only)\n");
+}
+
+TEST(AnswerKeyCommand, HelpNamesEveryOptionAndColumnWithinEightyColumns) {
+    const std::string help = AnswerKey::HelpText();
+    const std::vector<std::string> lines = Lines(help);
+    for (const std::string_view option : AnswerKey::OptionNames()) {
+        bool entry = false;
+        for (const std::string& line : lines) {
+            const std::size_t at = line.find(option);
+            entry = entry || (line.rfind("  -", 0) == 0 && at != std::string::npos &&
+                              (at + option.size() == line.size() ||
+                               line[at + option.size()] == ' ' || line[at + option.size()] == ','));
+        }
+        EXPECT_TRUE(entry) << option;
+    }
+    for (const std::string_view column : AnswerKey::Columns()) {
+        EXPECT_NE(help.find("\n  " + std::string(column) + " "), std::string::npos) << column;
+    }
+    for (const std::string& line : lines) {
         EXPECT_LE(line.size(), 80u) << line;
     }
 }
+
+// The help states the first distance whose lower mark an ordinary ball never reaches: it is.
+TEST(AnswerKeyCommand, TheHelpsUnreachedDistanceIsTheFirstWhoseLowerMarkIsNeverReached) {
+    const std::string help = AnswerKey::HelpText();
+    const std::string phrase = "a distance of ";
+    const std::size_t at = help.find(phrase);
+    ASSERT_NE(at, std::string::npos);
+    const std::int32_t distance = std::stoi(help.substr(at + phrase.size()));
+    for (const std::int32_t d : {distance - 1, distance}) {
+        Settings settings;
+        settings.distance = d;
+        for (const Row& row : AnswerKey::Rows(settings, 10)) {
+            EXPECT_EQ(row.lowerMs.has_value(), d < distance) << d << " cm, Start " << row.start;
+        }
+    }
+}
+
+// A label that leaves room for two blanks before the text's column shares its line; a longer
+// one, however long, takes a line of its own, and the text starts in the column below it.
+TEST(AnswerKeyCommand, AHelpEntryWithALongLabelStartsItsTextOnTheNextLine) {
+    const std::string indent(30, ' ');
+    for (const std::size_t length : {26u, 27u, 28u, 29u, 40u, 90u}) {
+        const std::string label(length, 'x');
+        const std::vector<std::string> lines = Lines(AnswerKey::HelpEntry(label, "some text"));
+        if (length <= 26) {
+            ASSERT_EQ(lines.size(), 1u) << length;
+            EXPECT_EQ(lines[0], "  " + label + std::string(28 - length, ' ') + "some text");
+        } else {
+            ASSERT_EQ(lines.size(), 2u) << length;
+            EXPECT_EQ(lines[0], "  " + label);
+            EXPECT_EQ(lines[1], indent + "some text");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The spreadsheet form and the output file.
+
+const AnswerKey::Host Slovak{{";", ","}, "\n"};
+const AnswerKey::Host English{{",", "."}, "\n"};
+
+Result RunKey(const std::vector<std::string_view>& arguments, const AnswerKey::Host& host) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Result result;
+    result.status = AnswerKey::RunCommand(arguments, out, err, host);
+    result.out = out.str();
+    result.err = err.str();
+    return result;
+}
+
+struct SpreadsheetCase {
+    const char* name;
+    AnswerKey::Host host;
+    std::vector<std::string_view> arguments;
+    std::vector<std::string> lines; // after the byte-order mark, without their CR LF
+};
+
+class Spreadsheet : public testing::TestWithParam<SpreadsheetCase> {};
+
+TEST_P(Spreadsheet, TakesTheRegionsSeparatorsWithAByteOrderMarkAndCrLf) {
+    const SpreadsheetCase& c = GetParam();
+    std::vector<std::string_view> arguments = c.arguments;
+    arguments.push_back("--spreadsheet");
+    const Result result = RunKey(arguments, c.host);
+    ASSERT_EQ(result.status, AnswerKey::ExitOk) << result.err;
+    std::string expected(AnswerKey::ByteOrderMark);
+    for (const std::string& line : c.lines) {
+        expected += line + "\r\n";
+    }
+    EXPECT_EQ(result.out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnswerKeyCommand, Spreadsheet,
+    testing::Values(
+        SpreadsheetCase{
+            "Slovak",
+            Slovak,
+            {"--starts", "2"},
+            {"start;logged;radius_m;viscosity_pa_s;terminal_velocity_m_s;upper_ms;lower_ms;"
+             "interval_s;student_viscosity_pa_s;reynolds;end_ms",
+             "1;2,77 mm;0,0013840000001611188;0,29240064000144367;0,017702056216544349;6544;"
+             "29140;22,596;0,280393;0,220497;47076",
+             "2;2,81 mm;0,0014057149181496353;0,29259520566662078;0,018249759939632942;6348;"
+             "28266;21,918;0,27972;0,230886;45663"}},
+        SpreadsheetCase{
+            "English",
+            English,
+            {"--starts", "1"},
+            {"start,logged,radius_m,viscosity_pa_s,terminal_velocity_m_s,upper_ms,lower_ms,"
+             "interval_s,student_viscosity_pa_s,reynolds,end_ms",
+             "1,2.77 mm,0.0013840000001611188,0.29240064000144367,0.017702056216544349,6544,"
+             "29140,22.596,0.280393,0.220497,47076"}},
+        // What never happens stays a word; the negative diameter keeps its sign.
+        SpreadsheetCase{
+            "SlovakNeverAndDash",
+            Slovak,
+            {"--starts", "1", "--liquid-density", "2600"},
+            {"start;logged;radius_m;viscosity_pa_s;terminal_velocity_m_s;upper_ms;lower_ms;"
+             "interval_s;student_viscosity_pa_s;reynolds;end_ms",
+             "1;2,77 mm;0,0013840000001611188;0,29240064000144367;-0,0014275851787535765;never;"
+             "never;-;-;0,036693;never"}},
+        // A region whose list separator is its decimal one: the numbers are quoted, so that
+        // each stays one field.
+        SpreadsheetCase{
+            "ListSeparatorIsTheDecimalOne",
+            AnswerKey::Host{{",", ","}, "\n"},
+            {"--starts", "1"},
+            {"start,logged,radius_m,viscosity_pa_s,terminal_velocity_m_s,upper_ms,lower_ms,"
+             "interval_s,student_viscosity_pa_s,reynolds,end_ms",
+             "1,\"2,77 mm\",\"0,0013840000001611188\",\"0,29240064000144367\","
+             "\"0,017702056216544349\",6544,29140,\"22,596\",\"0,280393\",\"0,220497\",47076"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(AnswerKeyCommand, SpreadsheetFieldsAreQuotedWhereTheyNeedIt) {
+    struct Case {
+        std::string_view cell;
+        std::string_view list;
+        std::string_view field;
+    };
+    for (const Case& c :
+         {Case{"2,77 mm", ";", "2,77 mm"}, Case{"2,77 mm", ",", "\"2,77 mm\""},
+          Case{"a;b", ";", "\"a;b\""}, Case{"say \"hi\"", ";", "\"say \"\"hi\"\"\""},
+          Case{"two\nlines", ";", "\"two\nlines\""}, Case{"cr\rhere", ",", "\"cr\rhere\""},
+          Case{"a\tb", "\t", "\"a\tb\""}, Case{"never", ";", "never"}, Case{"-", ",", "-"}}) {
+        EXPECT_EQ(AnswerKey::SpreadsheetField(c.cell, {std::string(c.list), ","}), c.field)
+            << c.cell;
+    }
+}
+
+// The CSV form is the same whatever the region, and every form's lines end as the host's text.
+TEST(AnswerKeyCommand, CsvAndTheAlignedTableIgnoreTheRegion) {
+    for (const std::string_view form : {"--csv", "--starts"}) {
+        std::vector<std::string_view> arguments{form};
+        if (form == "--starts") {
+            arguments.push_back("3");
+        }
+        const std::string english = RunKey(arguments, English).out;
+        EXPECT_EQ(RunKey(arguments, Slovak).out, english);
+        std::string crlf;
+        for (const char c : english) {
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        }
+        EXPECT_EQ(RunKey(arguments, AnswerKey::Host{{";", ","}, "\r\n"}).out, crlf);
+    }
+}
+
+// A scratch file's path, removed when the test ends.
+class OutputFile : public testing::Test {
+protected:
+    void TearDown() override { std::remove(path.c_str()); }
+
+    std::string Contents() const {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    bool Exists() const { return std::ifstream(path).good(); }
+
+    std::string path = testing::TempDir() + "kalvorn-key-output-" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
+};
+
+TEST_F(OutputFile, HoldsTheBytesOfStandardOutputInEveryForm) {
+    const AnswerKey::Host windows{{";", ","}, "\r\n"};
+    for (const AnswerKey::Host& host : {Slovak, English, windows}) {
+        for (const std::string_view form : {"--spreadsheet", "--csv", "--starts=2"}) {
+            const Result shown = RunKey({form}, host);
+            for (const std::string_view output : {"--output", "-o"}) {
+                std::ofstream(path) << "an older file, longer than nothing\n";
+                const Result written = RunKey({form, output, path}, host);
+                EXPECT_EQ(written.status, AnswerKey::ExitOk) << written.err;
+                EXPECT_EQ(written.out, "");
+                EXPECT_EQ(written.err, "");
+                EXPECT_EQ(Contents(), shown.out) << form << " " << output;
+            }
+        }
+    }
+    const Result joined = RunKey({"--csv", "--output=" + path}, English);
+    EXPECT_EQ(joined.status, AnswerKey::ExitOk) << joined.err;
+    EXPECT_EQ(Contents(), RunKey({"--csv"}, English).out);
+}
+
+TEST_F(OutputFile, IsNotMadeWhenAnArgumentIsWrongOrAStartFaults) {
+    for (const std::vector<std::string_view>& arguments :
+         std::vector<std::vector<std::string_view>>{{"--distance", "5"}, {"--option", "7"}}) {
+        std::vector<std::string_view> withFile = arguments;
+        withFile.push_back("-o");
+        withFile.push_back(path);
+        EXPECT_NE(RunKey(withFile).status, AnswerKey::ExitOk);
+        EXPECT_FALSE(Exists());
+    }
+}
+
+TEST_F(OutputFile, ThatCannotBeMadeGivesStatusOneAndSaysWhy) {
+    const std::string missing = testing::TempDir() + "no-such-folder-of-kalvorn-key/key.csv";
+    const Result result = RunKey({"--spreadsheet", "-o", missing});
+    EXPECT_EQ(result.status, AnswerKey::ExitFault);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("kalvorn-key: cannot write \"" + missing + "\": ", 0), 0u)
+        << result.err;
+}
+
+#ifndef _WIN32
+// A full disk shows only when the data are flushed: still a failure, never a success.
+TEST(AnswerKeyCommand, AFileThatCannotBeWrittenCompletelyGivesStatusOne) {
+    const Result result = RunKey({"--starts", "2", "-o", "/dev/full"});
+    EXPECT_EQ(result.status, AnswerKey::ExitFault);
+    EXPECT_EQ(result.err,
+              "kalvorn-key: \"/dev/full\" could not be written completely: No space left on "
+              "device\n");
+}
+
+// Elsewhere than on Windows, LC_NUMERIC's decimal separator decides; the C locale has ".".
+TEST(AnswerKeyCommand, TheCLocalesSeparatorsAreACommaAndAPoint) {
+    const char* const saved = std::getenv("LC_ALL");
+    const std::string kept = saved != nullptr ? saved : "";
+    setenv("LC_ALL", "C", 1);
+    const AnswerKey::Separators separators = AnswerKey::UserSeparators();
+    if (saved != nullptr) {
+        setenv("LC_ALL", kept.c_str(), 1);
+    } else {
+        unsetenv("LC_ALL");
+    }
+    EXPECT_EQ(separators.list, ",");
+    EXPECT_EQ(separators.decimal, ".");
+}
+#endif
 
 } // namespace

@@ -1,9 +1,11 @@
 // kalvorn-key's manual page against the program itself: the options with their value names,
 // ranges and defaults as --help gives them, and the columns as the table's header names them.
-// The page is written by hand; these checks keep it from drifting when the program changes.
+// The page's synopsis and options are made from the program's table of options and the rest is
+// written by hand; these checks show that the making works and keep the rest from drifting.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -104,7 +106,7 @@ std::map<std::string, OptionFacts> HelpOptions(const std::string& help) {
             usage = match[1].str();
             description = match[2].str();
         } else {
-            description += " " + line;
+            description += " " + line.substr(std::min(line.find_first_not_of(' '), line.size()));
         }
     }
     flush();
@@ -179,7 +181,7 @@ std::vector<std::string> HeaderColumns() {
 
 TEST(ManualPage, NamesEveryOptionOfHelpWithItsRangeAndDefault) {
     const std::map<std::string, OptionFacts> help = HelpOptions(RunKey("--help"));
-    ASSERT_GE(help.size(), 9u) << "the options of --help were not found";
+    ASSERT_GE(help.size(), 13u) << "the options of --help were not found";
     EXPECT_EQ(PageOptions(), help);
 }
 
@@ -199,7 +201,10 @@ TEST(ManualPage, HelpFactsAreReadFromTheDescriptions) {
         {"--diameter MM", {"", "3.46"}},
         {"--option N", {"1 to 10", "1"}},
         {"--csv", {"", ""}},
+        {"--ball-density KG_PER_M3", {"100 to 3000", "2500"}},
         {"-h, --help", {"", ""}},
+        {"-o, --output FILE", {"", ""}},
+        {"--", {"", ""}},
     };
     for (const auto& [usage, facts] : cases) {
         ASSERT_EQ(help.count(usage), 1u) << usage;

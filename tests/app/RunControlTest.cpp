@@ -208,6 +208,23 @@ TEST_F(RunControl, ZeroDiameterFailsOnceEndsTheRunAndALaterStartRunsNormally) {
     EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n" + Logged(2));
 }
 
+// The system has no timer left: the Start fails once, no run goes on, and the next Start, with
+// timers again, runs as the first.
+TEST_F(RunControl, StartWithoutATimerReportsItOnceAndNoRunGoesOn) {
+    StartUp();
+    tk::RefuseSystemTimers(true);
+    Start();
+    tk::RefuseSystemTimers(false);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], tk::Application->Title() + "|Not enough timers available.");
+    EXPECT_FALSE(Main::Form1->Timer1->Enabled());
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1");
+    Start();
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(Main::Form1->Timer1->Enabled());
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n" + Logged(1));
+}
+
 TEST_F(RunControl, DiameterTextThatIsNoNumberIsReportedAndDrawsNoBall) {
     StartUp();
     for (const char* text : {"3,46", "", "3.46 ", "abc", "inf", "nan", "0x1p2"}) {

@@ -49,6 +49,26 @@ TEST_F(HandlerBoundary, ExceptionInATickOrAnActivationIsReported) {
     EXPECT_EQ(reports[1], tk::Application->Title() + "|Unknown exception.");
 }
 
+// A graphic control whose painting fails.
+class FailingPaint : public tk::TGraphicControl {
+public:
+    using tk::TGraphicControl::TGraphicControl;
+    void Paint(tk::TPaintContext&) const override {
+        ++paints;
+        throw std::runtime_error("Invalid pointer operation");
+    }
+    mutable int paints = 0;
+};
+
+TEST_F(HandlerBoundary, ExceptionInAPaintIsReportedAndTheWindowGoesOn) {
+    auto* failing = new FailingPaint(Main::Form1);
+    failing->SetBounds(0, 0, 10, 10);
+    StartUp();
+    ASSERT_TRUE(WaitFor([&] { return failing->paints > 0 && !reports.empty(); }));
+    EXPECT_EQ(reports[0], tk::Application->Title() + "|Invalid pointer operation.");
+    EXPECT_TRUE(Main::Form1->Visible());
+}
+
 class AcceleratorKeys : public testing_support::WindowsTest {};
 
 // Keys with Alt (or the system key) type nothing into an edit of either window, and the bench's

@@ -202,7 +202,15 @@ TEST_F(AnswerKeyAgreement, TheKeysOptionsHaveTheDialogsRangesAndInitialValues) {
         EXPECT_EQ(AnswerKey::RunCommand(views, out, err), AnswerKey::ExitOk) << err.str();
         return out.str();
     };
-    const std::string help = AnswerKey::HelpText();
+    // The help as one line of words: its wrapping is layout, not content.
+    std::string help;
+    for (const char c : AnswerKey::HelpText()) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank)
+            help += c;
+        else if (!help.empty() && help.back() != ' ')
+            help += ' ';
+    }
     const std::vector<std::pair<const char*, tk::TSpinEdit*>> fields = {
         {"--distance", Data::Form2->SpinEdit1},     {"--tube", Data::Form2->SpinEdit5},
         {"--ball-density", Data::Form2->SpinEdit2}, {"--liquid-density", Data::Form2->SpinEdit3},

@@ -1,5 +1,5 @@
-// The toolkit's own rules that only the Qt build shows: the error box's caption and text, the
-// timer's rhythm as Qt's timer keeps it, Qt's command-line options, the clock's source and the
+// The toolkit's own rules that only the Qt build shows: the error box's caption, the timer's
+// rhythm as Qt's timer keeps it, Qt's command-line options, the clock's source and the
 // faces Qt picks for the layout's fonts. (The handler boundary, keys in an edit and the canvas's
 // lines are tested on both back ends, in tests/app/ToolkitTest.cpp.)
 
@@ -34,25 +34,6 @@ TEST(ErrorBox, CaptionIsTheProgramFileNameWithTheRestInLowerCase) {
     };
     for (const auto& [path, title] : cases)
         EXPECT_EQ(tk::ProgramTitle(path), title) << path;
-}
-
-TEST(ErrorBox, FullStopIsAddedAfterACharacterThatSortsAfterTheFullStop) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Floating point division by zero", "Floating point division by zero."},
-        {"Not enough timers available", "Not enough timers available."},
-        {"value 42", "value 42."},
-        {"Already ends.", "Already ends."},
-        // Anything that sorts after "." gets one, not only letters and digits.
-        {"Question?", "Question?."},
-        {"(paren)", "(paren)"},
-        {"a/b", "a/b."},
-        {"minus -", "minus -"},
-        {"trailing blank ", "trailing blank "},
-        {"Priemer 3,46 nie je číslo", "Priemer 3,46 nie je číslo."},
-        {"", ""},
-    };
-    for (const auto& [message, text] : cases)
-        EXPECT_EQ(tk::ErrorBoxText(message), text) << message;
 }
 
 class QtTimer : public testing_support::WindowsTest {};

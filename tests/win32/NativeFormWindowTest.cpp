@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -22,11 +23,10 @@ using namespace tk::win32;
 class RecordingForm : public FormHost {
 public:
     void PaintGraphics(HDC, const RECT&) override { ++paints; }
-    bool Activated() override {
-        ++activations;
-        return handlerDue;
-    }
-    void RunActivation() override { ++handlerRuns; }
+    void Activated() override { ++activations; }
+    void Painted() override { ++paintReports; }
+    void Moved() override { ++moves; }
+    void QuietPeriodOver() override { ++quietPeriodsOver; }
     void CloseRequested() override {
         ++closes;
         if (throwOnClose)
@@ -36,11 +36,12 @@ public:
     void RegionalSettingsChanged() override { ++settingsChanges; }
     void DpiChanged() override {}
 
-    bool handlerDue = true;
     bool throwOnClose = false;
     int paints = 0;
+    int paintReports = 0;
+    int moves = 0;
+    int quietPeriodsOver = 0;
     int activations = 0;
-    int handlerRuns = 0;
     int closes = 0;
     int hides = 0;
     int settingsChanges = 0;
@@ -58,30 +59,32 @@ protected:
     std::vector<std::string> reports;
 };
 
-// The settling timer's id, as the window numbers it.
-constexpr WPARAM SettlingTimer = 1;
+// The quiet period's timer id, as the window numbers it.
+constexpr WPARAM QuietPeriodTimer = 1;
 
-TEST_F(NativeFormWindow, FirstActivationWaitsForThePaintAndTheQuiet) {
+// The first activation's rule is the core's; the window reports what it needs, and runs the
+// quiet period's timer when asked.
+TEST_F(NativeFormWindow, ReportsActivationsPaintsAndTheQuietPeriodsEnd) {
     SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
-    EXPECT_EQ(host.activations, 1);
-    EXPECT_EQ(host.handlerRuns, 0);
-    SendMessageW(form.Handle(), WM_PAINT, 0, 0);
-    EXPECT_EQ(host.handlerRuns, 0);
-    SendMessageW(form.Handle(), WM_TIMER, SettlingTimer, 0);
-    EXPECT_EQ(host.handlerRuns, 1);
-    // Settled once, later activations run the handler at once.
+    SendMessageW(form.Handle(), WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, TRUE), 0); // minimized
     SendMessageW(form.Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
     SendMessageW(form.Handle(), WM_ACTIVATE, WA_CLICKACTIVE, 0);
-    EXPECT_EQ(host.handlerRuns, 2);
-}
-
-TEST_F(NativeFormWindow, ActivationThatIsNoChangeOfFormRunsNothing) {
-    host.handlerDue = false;
+    EXPECT_EQ(host.activations, 2);
+    InvalidateRect(form.Handle(), nullptr, FALSE);
     SendMessageW(form.Handle(), WM_PAINT, 0, 0);
-    SendMessageW(form.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
-    SendMessageW(form.Handle(), WM_TIMER, SettlingTimer, 0);
-    EXPECT_EQ(host.activations, 1);
-    EXPECT_EQ(host.handlerRuns, 0);
+    EXPECT_EQ(host.paintReports, 1);
+
+    SendMessageW(form.Handle(), WM_TIMER, QuietPeriodTimer + 1, 0); // not the window's
+    EXPECT_EQ(host.quietPeriodsOver, 0);
+    form.StartQuietPeriod(1);
+    MSG message{};
+    const DWORD until = GetTickCount() + 2000;
+    while (host.quietPeriodsOver == 0 && GetTickCount() < until)
+        if (GetMessageW(&message, nullptr, 0, 0) > 0)
+            DispatchMessageW(&message);
+    EXPECT_EQ(host.quietPeriodsOver, 1);
+    // Single-shot: the timer is gone once it has run out.
+    EXPECT_FALSE(KillTimer(form.Handle(), QuietPeriodTimer));
 }
 
 TEST_F(NativeFormWindow, CloseBoxAsksTheHostAndKeepsTheWindow) {
@@ -279,6 +282,65 @@ TEST(LayoutExtent, ScaledFromAnyPositionItHoldsTheMeasuredText) {
                 << "dpi " << dpi;
         }
     }
+}
+
+// Layout coordinates in device pixels: as MulDiv scales them, and far rows (a typed distance can
+// push a mark's row to INT_MAX) held far outside the screen instead of overflowing to -1.
+struct ScalingCase {
+    int layout;
+    UINT dpi;
+    int device;
+};
+
+TEST(ScaleToDpi, ScalesAndHoldsFarCoordinatesOutsideTheScreen) {
+    constexpr int Far = 1 << 24;
+    const ScalingCase rows[] = {
+        {0, 96, 0},
+        {350, 96, 350},
+        {350, 144, 525},
+        {-30, 144, -45},
+        {1, 120, 1}, // 1.25 rounds down
+        {2, 144, 3}, // exactly 3
+        {INT_MAX, 96, Far},
+        {INT_MAX, 144, Far / 2 * 3},
+        {INT_MAX, 192, Far * 2},
+        {INT_MIN, 144, -(Far / 2 * 3)},
+        {Far, 144, Far / 2 * 3},
+        {Far + 1, 144, Far / 2 * 3},
+    };
+    for (const ScalingCase& row : rows)
+        EXPECT_EQ(ScaleToDpi(row.layout, row.dpi), row.device)
+            << row.layout << " at " << row.dpi << " dpi";
+}
+
+TEST(LayoutFont, AsksForTheCentralEuropeanCharacterSet) {
+    const UniqueFont font = CreateLayoutFont(tk::TFont{"Arial", 13, true}, 96);
+    LOGFONTW asked{};
+    ASSERT_EQ(GetObjectW(font.Get(), sizeof asked, &asked), static_cast<int>(sizeof asked));
+    EXPECT_EQ(asked.lfCharSet, EASTEUROPE_CHARSET);
+    EXPECT_EQ(asked.lfHeight, -13);
+    EXPECT_EQ(asked.lfWeight, FW_BOLD);
+}
+
+// A form paints with the same few fonts, brushes and pens over and over: each is made once (per
+// dpi, for fonts) and stays valid while the form needs it.
+TEST(GdiCache, MakesEachFontBrushAndPenOnce) {
+    GdiCache gdi;
+    const tk::TFont label{"Arial", 11, false};
+    const HFONT font = gdi.Font(label, 96);
+    EXPECT_EQ(gdi.Font(label, 96), font);
+    EXPECT_NE(gdi.Font(label, 144), font);
+    EXPECT_NE(gdi.Font(tk::TFont{"Arial", 11, true}, 96), font);
+    EXPECT_EQ(GetObjectType(font), static_cast<DWORD>(OBJ_FONT));
+
+    const HBRUSH brush = gdi.Brush(RGB(1, 2, 3));
+    EXPECT_EQ(gdi.Brush(RGB(1, 2, 3)), brush);
+    EXPECT_NE(gdi.Brush(RGB(3, 2, 1)), brush);
+    const HPEN pen = gdi.Pen(RGB(1, 2, 3));
+    EXPECT_EQ(gdi.Pen(RGB(1, 2, 3)), pen);
+    gdi.Trim(); // a few: all kept
+    EXPECT_EQ(gdi.Brush(RGB(1, 2, 3)), brush);
+    EXPECT_EQ(GetObjectType(brush), static_cast<DWORD>(OBJ_BRUSH));
 }
 
 // What the windows were like while the error box was open; the box is closed at once.

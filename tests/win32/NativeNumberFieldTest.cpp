@@ -24,8 +24,10 @@ using namespace tk::win32;
 class QuietForm : public FormHost {
 public:
     void PaintGraphics(HDC, const RECT&) override {}
-    bool Activated() override { return false; }
-    void RunActivation() override {}
+    void Activated() override {}
+    void Painted() override {}
+    void Moved() override {}
+    void QuietPeriodOver() override {}
     void CloseRequested() override {}
     void Hidden() override {}
     void RegionalSettingsChanged() override {}
@@ -118,6 +120,17 @@ INSTANTIATE_TEST_SUITE_P(
                       // A character beyond the basic plane comes as two halves and is refused once.
                       TypingCase{"SurrogatePairRefusedOnce", L"1\xD83D\xDE00", ".", "1", 1}),
     [](const ::testing::TestParamInfo<TypingCase>& row) { return std::string(row.param.name); });
+
+// The form's window takes the field's windows with it when it goes first: the field lets go of
+// them then, and has no stale handle to destroy or to reach through later.
+TEST_F(NativeNumberField, LetsGoOfItsWindowsWhenTheFormsWindowGoesFirst) {
+    HWND edit = field->Edit();
+    ASSERT_NE(StepButton(0), nullptr);
+    ASSERT_TRUE(DestroyWindow(form->Handle()));
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(field->Edit(), nullptr);
+    field.reset(); // must not touch the windows that are gone
+}
 
 TEST_F(NativeNumberField, AltKeysTypeNothing) {
     SendMessageW(field->Edit(), WM_SYSCHAR, L'5', 1 | (1 << 29));

@@ -1,6 +1,7 @@
 #include "toolkit/Application.h"
 
 #include "Backend.h"
+#include "ErrorBox.h"
 #include "toolkit/Form.h"
 
 #include <string_view>
@@ -26,26 +27,33 @@ std::string& SeparatorSlot() {
     return separator;
 }
 
-bool IsFolderSeparator(char c) {
-#ifdef _WIN32
-    return c == '/' || c == '\\';
-#else
-    return c == '/';
-#endif
-}
-
-// The length of the UTF-8 sequence that starts with this byte; a stray byte counts as one.
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead < 0xF8)
-        return 4;
-    if (lead >= 0xE0)
-        return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
 } // namespace
+
+bool DisplayAvailable() {
+    return backend::DisplayAvailable();
+}
+
+void TApplication::NativeDeleter::operator()(Native* native) const {
+    backend::Destroy(native);
+}
+
+TApplication::TApplication(int& argc, char** argv) {
+    native_.reset(backend::CreateApplication(argc, argv));
+    Application = this;
+    RefreshDecimalSeparator();
+}
+
+TApplication::~TApplication() {
+    // Forms hold the window system's windows: they go before its application state does.
+    ownedForms_.clear();
+    native_.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::SetDesktopEntry(const std::string& name) {
+    backend::SetDesktopEntry(*native_, name);
+}
 
 void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
     ownedForms_.push_back(std::move(form));
@@ -81,26 +89,8 @@ std::string TApplication::Title() const {
 }
 
 std::string ProgramTitle(const std::string& programFile) {
-    std::string_view name = programFile;
-    std::size_t folder = name.size();
-    while (folder > 0 && !IsFolderSeparator(name[folder - 1]))
-        --folder;
-    name.remove_prefix(folder);
-    // Only the last extension goes: "Dva.Body.bin" is "Dva.Body".
-    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
-        name = name.substr(0, dot);
-    if (name.empty())
-        return {};
-    const std::size_t first =
-        std::min(name.size(), SequenceLength(static_cast<unsigned char>(name.front())));
-    return std::string(name.substr(0, first)) + backend::LowerCase(name.substr(first));
-}
-
-std::string ErrorBoxText(const std::string& message) {
-    // Compared as unsigned bytes: a message ending in any non-ASCII letter gets its stop too.
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
-    return message;
+    const TTitleParts parts = SplitProgramTitle(programFile, PlatformFolderSeparators);
+    return std::string(parts.First) + backend::LowerCase(parts.Rest);
 }
 
 void TApplication::ShowException(const std::string& message) {

@@ -1,8 +1,21 @@
 #include "toolkit/SpinEdit.h"
 
+#include "Backend.h"
 #include "SpinText.h"
 
 namespace tk {
+
+TSpinEdit::TSpinEdit(TForm* form) : TWinControl(form) {
+    SetNative(backend::CreateSpinEdit(*this));
+}
+
+std::string TSpinEdit::Text() const {
+    return backend::Text(*Handle());
+}
+
+void TSpinEdit::SetText(const std::string& text) {
+    backend::SetText(*Handle(), text);
+}
 
 std::int32_t TSpinEdit::Value() const {
     return ReadWholeNumber(Text(), minValue_);

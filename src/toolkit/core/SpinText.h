@@ -22,6 +22,23 @@ std::string WholeNumberText(std::int32_t value);
 inline constexpr int StepButtonWidth = 15;
 inline constexpr int StepRepeatDelayMs = 400;
 inline constexpr int StepRepeatIntervalMs = 100;
+// What screen readers call the step buttons.
+inline constexpr const char* StepUpName = "Zvýšiť";
+inline constexpr const char* StepDownName = "Znížiť";
+
+// Where the keyboard focus went when a number field lost it.
+enum class TFocusTarget {
+    Nowhere,         // no window of the program has it: the window was deactivated or hidden
+    AnotherControl,  // another control of the field's own window
+    TheWindowItself, // the field's window, no control of it
+    AnotherWindow,   // a control or window elsewhere
+};
+// Only a move to another control of the same window (Tab, Shift+Tab, a click, a step button)
+// leaves the field and brings its value into range; the window losing the focus, being hidden
+// or closed, or taking the focus itself does not.
+constexpr bool LeavesTheField(TFocusTarget target) {
+    return target == TFocusTarget::AnotherControl;
+}
 
 // Backspace, Tab, Escape, Delete and the characters of Ctrl+letter: they edit or move, and
 // insert nothing printable. Enter ("\r") is one of them too; callers that refuse it say so.

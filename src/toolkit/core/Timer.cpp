@@ -1,10 +1,32 @@
 #include "toolkit/Timer.h"
 
+#include "Backend.h"
+#include "TimerPeriod.h"
 #include "toolkit/Application.h"
 
 #include <stdexcept>
 
 namespace tk {
+
+namespace {
+
+bool timersRefused = false;
+
+} // namespace
+
+void RefuseSystemTimers(bool refuse) {
+    timersRefused = refuse;
+}
+
+void TTimer::NativeDeleter::operator()(Native* native) const {
+    backend::Destroy(native);
+}
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+    native_.reset(backend::CreateTimer(*this));
+}
+
+TTimer::~TTimer() = default;
 
 void TTimer::SetInterval(int milliseconds) {
     if (milliseconds == interval_)
@@ -20,18 +42,25 @@ void TTimer::SetEnabled(bool enabled) {
     if (enabled)
         Start();
     else
-        StopSystemTimer();
+        backend::StopSystemTimer(*native_);
     enabled_ = enabled;
 }
 
 void TTimer::Start() {
-    if (!StartSystemTimer()) {
+    const auto period = SystemTimerPeriod(interval_);
+    if (!period) {
+        backend::StopSystemTimer(*native_);
+        return;
+    }
+    // A refusal leaves no system timer running, whatever ran before.
+    if (timersRefused || !backend::StartSystemTimer(*native_, *period)) {
+        backend::StopSystemTimer(*native_);
         enabled_ = false;
         throw std::runtime_error("Not enough timers available");
     }
 }
 
-void TTimer::Tick() {
+void TTimer::Elapsed() {
     if (Application != nullptr)
         Application->CallHandler(OnTimer, this);
 }

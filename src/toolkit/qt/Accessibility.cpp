@@ -9,6 +9,8 @@
 #include <QAccessibleWidget>
 #include <QWindow>
 
+#include <unordered_map>
+
 namespace tk {
 
 namespace {
@@ -55,16 +57,27 @@ public:
     }
 
 private:
-    QWidget* Form() const { return control_->Form()->Handle()->widget; }
+    QWidget* Form() const { return control_->Form()->Handle()->widget.get(); }
 
     TGraphicControl* control_;
 };
 
+// The interfaces handed out for painted controls, made when a screen reader first asks.
+std::unordered_map<const TGraphicControl*, QAccessible::Id>& Ids() {
+    static std::unordered_map<const TGraphicControl*, QAccessible::Id> ids;
+    return ids;
+}
+
+QAccessible::Id IdOf(const TGraphicControl* control) {
+    const auto found = Ids().find(control);
+    return found == Ids().end() ? 0 : found->second;
+}
+
 QAccessibleInterface* InterfaceOf(TGraphicControl* control) {
-    if (control->AccessibleId() == 0)
-        control->SetAccessibleId(
-            QAccessible::registerAccessibleInterface(new GraphicAccessible(control)));
-    return QAccessible::accessibleInterface(control->AccessibleId());
+    QAccessible::Id& id = Ids()[control];
+    if (id == 0)
+        id = QAccessible::registerAccessibleInterface(new GraphicAccessible(control));
+    return QAccessible::accessibleInterface(id);
 }
 
 // The form's own interface: its child widgets as Qt lists them, then its painted controls.
@@ -86,8 +99,8 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override {
         const auto& graphics = Graphics();
         for (std::size_t i = 0; i < graphics.size(); ++i)
-            if (graphics[i]->AccessibleId() != 0 &&
-                QAccessible::accessibleInterface(graphics[i]->AccessibleId()) == child)
+            if (const QAccessible::Id id = IdOf(graphics[i]);
+                id != 0 && QAccessible::accessibleInterface(id) == child)
                 return QAccessibleWidget::childCount() + static_cast<int>(i);
         return QAccessibleWidget::indexOfChild(child);
     }
@@ -114,18 +127,20 @@ void InstallAccessibility() {
 
 namespace backend {
 
-void AccessibleNameChanged(TGraphicControl* control) {
-    if (!QAccessible::isActive() || control->AccessibleId() == 0)
+void AccessibleNameChanged(TGraphicControl& control) {
+    const QAccessible::Id id = IdOf(&control);
+    if (!QAccessible::isActive() || id == 0)
         return;
-    QAccessibleEvent event(QAccessible::accessibleInterface(control->AccessibleId()),
-                           QAccessible::NameChanged);
+    QAccessibleEvent event(QAccessible::accessibleInterface(id), QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 }
 
-void ReleaseAccessible(TGraphicControl* control) {
-    if (control->AccessibleId() != 0)
-        QAccessible::deleteAccessibleInterface(control->AccessibleId());
-    control->SetAccessibleId(0);
+void ReleaseAccessible(TGraphicControl& control) {
+    const auto found = Ids().find(&control);
+    if (found == Ids().end())
+        return;
+    QAccessible::deleteAccessibleInterface(found->second);
+    Ids().erase(found);
 }
 
 } // namespace backend

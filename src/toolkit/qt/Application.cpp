@@ -32,28 +32,27 @@ protected:
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : native_(std::make_unique<Native>()) {
+namespace backend {
+
+TApplication::Native* CreateApplication(int& argc, char** argv) {
+    auto native = std::make_unique<TApplication::Native>();
     // Qt needs one string at least, even when the program was started with an empty argv.
     static char noName[] = "";
-    native_->argv[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : noName;
-    native_->app = std::make_unique<QApplication>(native_->argc, native_->argv);
-    Application = this;
+    native->argv[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : noName;
+    native->app = std::make_unique<QApplication>(native->argc, native->argv);
     InstallFontSubstitutes();
     InstallAccessibility();
-    RefreshDecimalSeparator();
-    native_->app->installEventFilter(new LocaleWatcher(native_->app.get()));
+    native->app->installEventFilter(new LocaleWatcher(native->app.get()));
     // Closing the main form ends the program; hiding the last visible form must not.
     QApplication::setQuitOnLastWindowClosed(false);
+    return native.release();
 }
 
-TApplication::~TApplication() {
-    // Forms hold Qt widgets: they go before Qt's application object does.
-    ownedForms_.clear();
-    if (Application == this)
-        Application = nullptr;
+void Destroy(TApplication::Native* application) {
+    std::default_delete<TApplication::Native>()(application);
 }
 
-void TApplication::SetDesktopEntry(const std::string& name) {
+void SetDesktopEntry(TApplication::Native&, const std::string& name) {
     const QString entry = QString::fromStdString(name);
     QGuiApplication::setDesktopFileName(entry);
     // The installed icon is an SVG in the hicolor theme: Qt reads the theme's index and draws the
@@ -66,8 +65,6 @@ bool DisplayAvailable() {
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
-
-namespace backend {
 
 int RunEventLoop() {
     return QApplication::exec();

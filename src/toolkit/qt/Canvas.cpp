@@ -2,7 +2,7 @@
 #include "FormWidget.h"
 #include "Native.h"
 
-#include "toolkit/Canvas.h"
+#include "Backend.h"
 
 #include <QPainter>
 
@@ -65,10 +65,12 @@ void DrawSlanted(QPainter& painter, const QRect& area, const QColor& color, std:
 
 } // namespace
 
-void TCanvas::LineTo(int x, int y) {
-    FormWidget* widget = FormWidgetOf(*form_);
+namespace backend {
+
+void Stroke(TForm::Native& form, TPoint from, TPoint to, TColor penColor) {
+    FormWidget* widget = form.widget.get();
     const QRect area = widget->rect();
-    const QColor color = ToQColor(pen_.Color);
+    const QColor color = ToQColor(penColor);
     QRect touched;
     {
         QPainter painter(&widget->Strokes());
@@ -83,10 +85,10 @@ void TCanvas::LineTo(int x, int y) {
                 touched |= r;
             }
         };
-        const std::int64_t x0 = penX_;
-        const std::int64_t y0 = penY_;
-        const std::int64_t x1 = x;
-        const std::int64_t y1 = y;
+        const std::int64_t x0 = from.X;
+        const std::int64_t y0 = from.Y;
+        const std::int64_t x1 = to.X;
+        const std::int64_t y1 = to.Y;
         if (y0 == y1 && x0 != x1) {
             // One run of pixels from the start point up to the end point, which is left out.
             if (x1 > x0)
@@ -102,11 +104,11 @@ void TCanvas::LineTo(int x, int y) {
             DrawSlanted(painter, area, color, x0, y0, x1, y1, touched);
         }
     }
-    penX_ = x;
-    penY_ = y;
     // Shown with the next paint; this is not a repaint of the form's own.
     if (!touched.isEmpty())
         widget->update(touched);
 }
+
+} // namespace backend
 
 } // namespace tk

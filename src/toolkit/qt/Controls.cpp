@@ -4,6 +4,7 @@
 #include "Native.h"
 
 #include "Backend.h"
+#include "Painting.h"
 #include "Typing.h"
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
@@ -71,23 +72,22 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress &&
-            EditTyping(KeyStrokeOf(*static_cast<QKeyEvent*>(event))) == TTyping::Drop)
-            return true;
-        return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        // A key the filter could not judge is not typed.
+        bool drop = true;
+        Guarded([&] {
+            drop = EditTyping(KeyStrokeOf(*static_cast<QKeyEvent*>(event))) == TTyping::Drop;
+        });
+        return drop || QObject::eventFilter(watched, event);
     }
 };
 
 } // namespace
 
-// ---- TButton ----------------------------------------------------------------------------------
+// ---- Controls -----------------------------------------------------------------------------------
 
 namespace {
-
-// The native widget of a control, as the type its constructor made it.
-template <class W> W* As(const TWinControl& control) {
-    return static_cast<W*>(WidgetOf(control));
-}
 
 std::unique_ptr<TWinControl::Native> NativeOf(QWidget* widget) {
     auto native = std::make_unique<TWinControl::Native>();
@@ -98,61 +98,25 @@ std::unique_ptr<TWinControl::Native> NativeOf(QWidget* widget) {
 
 } // namespace
 
-TButton::TButton(TForm* form) : TWinControl(form) {
-    auto* button = new PushButton(FormWidgetOf(*form));
+namespace backend {
+
+TWinControl::Native* CreateButton(TButton& owner) {
+    auto* button = new PushButton(FormWidgetOf(*owner.Form()));
     button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, button, [this] {
-        if (Application != nullptr)
-            Application->CallHandler(OnClick, this);
-    });
-    SetNative(NativeOf(button));
+    QObject::connect(button, &QPushButton::clicked, button, [&owner] { owner.Click(); });
+    return NativeOf(button).release();
 }
 
-void TButton::SetCaption(const std::string& caption) {
-    As<QPushButton>(*this)->setText(QString::fromStdString(caption));
-}
-
-std::string TButton::Caption() const {
-    return As<QPushButton>(*this)->text().toStdString();
-}
-
-void TButton::Click() {
-    As<QPushButton>(*this)->click();
-}
-
-// ---- TLabel -----------------------------------------------------------------------------------
-
-void TLabel::Paint(TPaintContext& context) const {
-    QPainter& painter = context.painter;
-    painter.setFont(ToQFont(font_));
-    painter.setPen(ToQColor(font_.Color));
-    painter.drawText(QRect(left_, top_, width_, height_),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     QString::fromStdString(caption_));
-}
-
-// ---- TEdit ------------------------------------------------------------------------------------
-
-TEdit::TEdit(TForm* form) : TWinControl(form) {
-    auto* edit = new QLineEdit(FormWidgetOf(*form));
+TWinControl::Native* CreateEdit(TEdit& owner) {
+    auto* edit = new QLineEdit(FormWidgetOf(*owner.Form()));
     // An edit holds whatever is typed or pasted: Qt would otherwise cut text at 32,767 characters.
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->installEventFilter(new AcceleratorKeysTypeNothing(edit));
-    SetNative(NativeOf(edit));
+    return NativeOf(edit).release();
 }
 
-std::string TEdit::Text() const {
-    return As<QLineEdit>(*this)->text().toStdString();
-}
-
-void TEdit::SetText(const std::string& text) {
-    As<QLineEdit>(*this)->setText(QString::fromStdString(text));
-}
-
-// ---- TMemo ------------------------------------------------------------------------------------
-
-TMemo::TMemo(TForm* form) : TWinControl(form) {
-    auto* memo = new QPlainTextEdit(FormWidgetOf(*form));
+TWinControl::Native* CreateMemo(TMemo& owner) {
+    auto* memo = new QPlainTextEdit(FormWidgetOf(*owner.Form()));
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -160,56 +124,44 @@ TMemo::TMemo(TForm* form) : TWinControl(form) {
     // The memo is a stop in its window's tab order, not a place to type tabs.
     memo->setTabChangesFocus(true);
     memo->installEventFilter(new AcceleratorKeysTypeNothing(memo));
-    SetNative(NativeOf(memo));
+    return NativeOf(memo).release();
 }
 
-std::string TMemo::Text() const {
-    return As<QPlainTextEdit>(*this)->toPlainText().toStdString();
-}
+// ---- Graphic controls
+// -----------------------------------------------------------------------------
 
-void TMemo::SetText(const std::string& text) {
-    As<QPlainTextEdit>(*this)->setPlainText(QString::fromStdString(text));
-}
-
-void TMemo::AppendLine(const std::string& line) {
-    As<QPlainTextEdit>(*this)->appendPlainText(QString::fromStdString(line));
-}
-
-// ---- TBevel -----------------------------------------------------------------------------------
-
-namespace {
-
-void Outline(QPainter& painter, const QRect& r, const QColor& color) {
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
-    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
-    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
-}
-
-} // namespace
-
-void TBevel::Paint(TPaintContext& context) const {
+void PaintText(TPaintContext& context, const TRect& bounds, const TFont& font,
+               const std::string& text) {
     QPainter& painter = context.painter;
-    // Corners are inclusive: the highlight runs from (left+1, top+1) to the last column and
-    // row, the shadow from (left, top) to one short of them.
-    Outline(painter,
-            QRect(QPoint(left_ + 1, top_ + 1), QPoint(left_ + width_ - 1, top_ + height_ - 1)),
-            ToQColor(clBtnHighlight));
-    Outline(painter, QRect(QPoint(left_, top_), QPoint(left_ + width_ - 2, top_ + height_ - 2)),
-            ToQColor(clBtnShadow));
+    painter.setFont(ToQFont(font));
+    painter.setPen(ToQColor(font.Color));
+    painter.drawText(ToQRect(bounds), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     QString::fromStdString(text));
 }
 
-// ---- TShape -----------------------------------------------------------------------------------
+void PaintEtchedFrame(TPaintContext& context, const TRect& bounds) {
+    QPainter& painter = context.painter;
+    for (const TOutline& outline : EtchedOutlines(bounds)) {
+        const TRect& r = outline.Rect;
+        const QColor color = ToQColor(outline.Color);
+        painter.fillRect(QRect(r.Left, r.Top, r.Width, 1), color);
+        painter.fillRect(QRect(r.Left, r.Top + r.Height - 1, r.Width, 1), color);
+        painter.fillRect(QRect(r.Left, r.Top, 1, r.Height), color);
+        painter.fillRect(QRect(r.Left + r.Width - 1, r.Top, 1, r.Height), color);
+    }
+}
 
-void TShape::Paint(TPaintContext& context) const {
+void PaintEllipse(TPaintContext& context, const TRect& bounds, TColor brush, TColor pen) {
     QPainter& painter = context.painter;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(ToQColor(penColor_), 1));
-    painter.setBrush(ToQColor(brushColor_));
-    // A 1-pixel outline covers one pixel more than its rectangle: keep it inside the bounds.
-    painter.drawEllipse(QRect(left_, top_, width_ - 1, height_ - 1));
+    painter.setPen(QPen(ToQColor(pen), 1));
+    painter.setBrush(ToQColor(brush));
+    // Qt's 1-pixel outline runs through the rectangle's right and bottom edges, inclusive.
+    painter.drawEllipse(ToQRect(InclusiveOutline(bounds)));
     painter.restore();
 }
+
+} // namespace backend
 
 } // namespace tk

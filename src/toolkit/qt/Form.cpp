@@ -1,68 +1,20 @@
+// Forms and the windowed controls' common side on Qt: the form's window is a FormWidget, the
+// controls are its child widgets.
+
 #include "Colors.h"
 #include "FormWidget.h"
 #include "Native.h"
 
 #include "Backend.h"
-#include "toolkit/Application.h"
-#include "toolkit/Canvas.h"
-#include "toolkit/Form.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWindow>
 
-#include <algorithm>
+namespace tk::backend {
 
-namespace tk {
-
-// ---- TGraphicControl --------------------------------------------------------------------------
-
-TGraphicControl::~TGraphicControl() {
-    backend::ReleaseAccessible(this);
-}
-
-// ---- TWinControl ------------------------------------------------------------------------------
-
-TWinControl::TWinControl(TForm* form) : TControl(form) {
-    form->AddWinControl(this);
-}
-
-TWinControl::~TWinControl() = default;
-
-void TWinControl::SetNative(std::unique_ptr<Native> native) {
-    native_ = std::move(native);
-    FontChanged();
-}
-
-void TWinControl::SetBounds(int left, int top, int width, int height) {
-    TControl::SetBounds(left, top, width, height);
-    if (QWidget* widget = WidgetOf(*this))
-        widget->setGeometry(left, top, width, height);
-}
-
-void TWinControl::SetAccessibleName(const std::string& name) {
-    TControl::SetAccessibleName(name);
-    const QString text = QString::fromStdString(name);
-    if (QWidget* widget = WidgetOf(*this))
-        widget->setAccessibleName(text);
-    if (QWidget* focus = FocusWidgetOf(*this))
-        focus->setAccessibleName(text);
-}
-
-void TWinControl::SetFocus() {
-    if (QWidget* focus = FocusWidgetOf(*this))
-        focus->setFocus(Qt::OtherFocusReason);
-}
-
-bool TWinControl::Focused() const {
-    const QWidget* focus = FocusWidgetOf(*this);
-    return focus != nullptr && focus->hasFocus();
-}
-
-void TWinControl::FontChanged() {
-    if (QWidget* widget = WidgetOf(*this))
-        widget->setFont(ToQFont(font_));
-}
-
-// ---- TForm ------------------------------------------------------------------------------------
+// ---- Forms ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -76,86 +28,138 @@ Qt::WindowFlags FlagsFor(TBorderStyle style) {
 
 } // namespace
 
-TForm::TForm() : TComponent(nullptr), native_(std::make_unique<Native>()) {
-    native_->widget = new FormWidget(this, FlagsFor(TBorderStyle::bsSingle));
-    canvas_ = std::make_unique<TCanvas>(this);
-    if (Application != nullptr)
-        Application->RegisterForm(this);
+TForm::Native* CreateForm(TForm& form) {
+    auto native = std::make_unique<TForm::Native>();
+    native->widget = std::make_unique<FormWidget>(&form, FlagsFor(TBorderStyle::bsSingle));
+    return native.release();
 }
 
-TForm::~TForm() {
-    if (Application != nullptr)
-        Application->UnregisterForm(this);
-    delete native_->widget; // takes the controls' child widgets with it, before the controls go
-    native_->widget = nullptr;
+void Destroy(TForm::Native* form) {
+    std::default_delete<TForm::Native>()(form); // its widget takes the child widgets with it
 }
 
-void TForm::SetCaption(const std::string& caption) {
-    native_->widget->setWindowTitle(QString::fromStdString(caption));
+void SetCaption(TForm::Native& form, const std::string& caption) {
+    form.widget->setWindowTitle(QString::fromStdString(caption));
 }
 
-std::string TForm::Caption() const {
-    return native_->widget->windowTitle().toStdString();
+std::string Caption(const TForm::Native& form) {
+    return form.widget->windowTitle().toStdString();
 }
 
-void TForm::SetPosition(int left, int top) {
-    native_->widget->SetDesiredPosition(QPoint(left, top));
+void SetPosition(TForm::Native& form, int left, int top) {
+    form.widget->SetDesiredPosition(QPoint(left, top));
 }
 
-void TForm::SetOuterSize(int width, int height) {
-    native_->widget->SetDesiredOuterSize(QSize(width, height));
+void SetOuterSize(TForm::Native& form, int width, int height) {
+    form.widget->SetDesiredOuterSize(QSize(width, height));
 }
 
-void TForm::SetClientSize(int width, int height) {
-    native_->widget->SetDesiredClientSize(QSize(width, height));
+void SetClientSize(TForm::Native& form, int width, int height) {
+    form.widget->SetDesiredClientSize(QSize(width, height));
 }
 
-void TForm::SetBorderStyle(TBorderStyle style) {
-    native_->widget->setWindowFlags(FlagsFor(style));
+void SetBorderStyle(TForm::Native& form, TBorderStyle style) {
+    form.widget->setWindowFlags(FlagsFor(style));
 }
 
-void TForm::SetColor(TColor color) {
-    color_ = color;
-    native_->widget->update();
+void ColorChanged(TForm::Native& form) {
+    form.widget->update();
 }
 
-void TForm::ShowOnScreen(TWinControl* focusFirst) {
+void Show(TForm::Native& form, TWinControl* focusFirst) {
+    FormWidget& widget = *form.widget;
     // The focus is given before the window appears, so that it appears with it.
     if (focusFirst != nullptr)
         focusFirst->SetFocus();
-    native_->widget->show();
+    widget.show();
     // A window the window manager minimized is still shown as far as Qt is concerned; showing
     // the form brings it back from the task bar as well.
-    if (native_->widget->isMinimized())
-        native_->widget->setWindowState(native_->widget->windowState() & ~Qt::WindowMinimized);
-    Activate();
+    if (widget.isMinimized())
+        widget.setWindowState(widget.windowState() & ~Qt::WindowMinimized);
+    Activate(form);
 }
 
-void TForm::Hide() {
-    native_->widget->hide();
+void Hide(TForm::Native& form) {
+    form.widget->hide();
 }
 
-bool TForm::Visible() const {
-    return native_->widget->isVisible();
+bool Visible(const TForm::Native& form) {
+    return form.widget->isVisible();
 }
 
-void TForm::Activate() {
-    native_->widget->raise();
-    native_->widget->activateWindow();
+void Activate(TForm::Native& form) {
+    form.widget->raise();
+    form.widget->activateWindow();
 }
 
-void TForm::ApplyTabOrder() {
-    const auto byOrder = TabOrdered();
+void ApplyTabOrder(TForm::Native&, const std::vector<TWinControl*>& byOrder) {
     for (std::size_t i = 1; i < byOrder.size(); ++i)
         QWidget::setTabOrder(FocusWidgetOf(*byOrder[i - 1]), FocusWidgetOf(*byOrder[i]));
 }
 
-void TForm::InvalidateOwn(const TRect& rect) {
-    native_->widget->InvalidateOwn(QRegion(ToQRect(rect)));
+void InvalidateOwn(TForm::Native& form, const TRect& area) {
+    form.widget->InvalidateOwn(QRegion(ToQRect(area)));
 }
 
-void TForm::RepaintPending() {
-    native_->widget->RepaintNow();
+void RepaintPending(TForm::Native& form) {
+    form.widget->RepaintNow();
 }
 
-} // namespace tk
+void StartQuietPeriod(TForm::Native& form) {
+    form.widget->StartQuietPeriod();
+}
+
+// ---- Windowed controls --------------------------------------------------------------------------
+
+void Destroy(TWinControl::Native* control) {
+    std::default_delete<TWinControl::Native>()(control); // the form's window owns the widgets
+}
+
+void SetBounds(TWinControl::Native& control, const TRect& bounds) {
+    control.widget->setGeometry(ToQRect(bounds));
+}
+
+void SetFont(TWinControl::Native& control, const TFont& font) {
+    control.widget->setFont(ToQFont(font));
+}
+
+void SetFocus(TWinControl::Native& control) {
+    control.focus->setFocus(Qt::OtherFocusReason);
+}
+
+bool Focused(const TWinControl::Native& control) {
+    return control.focus->hasFocus();
+}
+
+void SetAccessibleName(TWinControl::Native& control, const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    control.widget->setAccessibleName(text);
+    control.focus->setAccessibleName(text);
+}
+
+std::string Text(const TWinControl::Native& control) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control.focus))
+        return button->text().toStdString();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control.focus))
+        return edit->text().toStdString();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control.focus))
+        return memo->toPlainText().toStdString();
+    return {};
+}
+
+void SetText(TWinControl::Native& control, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    if (auto* button = qobject_cast<QAbstractButton*>(control.focus))
+        button->setText(value);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control.focus))
+        edit->setText(value);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(control.focus))
+        memo->setPlainText(value);
+}
+
+void AppendLine(TWinControl::Native& control, const std::string& line) {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control.focus))
+        memo->appendPlainText(QString::fromStdString(line));
+}
+
+} // namespace tk::backend

@@ -28,8 +28,7 @@ FormWidget::FormWidget(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, fl
     // burst is over, so that what its handler draws stays on screen.
     settling_.setSingleShot(true);
     settling_.setInterval(TFirstActivation::QuietPeriod);
-    QObject::connect(&settling_, &QTimer::timeout, this,
-                     [this] { Follow(firstActivation_.QuietPeriodOver()); });
+    QObject::connect(&settling_, &QTimer::timeout, this, [this] { form_->QuietPeriodOver(); });
     // The window manager frames a new window after it is mapped, and X tells the window of it
     // by no event that reaches the widget: until the frame shows, look for it every 20 ms, for
     // two seconds at most (without a window manager there is none to wait for).
@@ -164,30 +163,19 @@ void FormWidget::MoveFrameTo(TPoint position) {
     }
 }
 
-void FormWidget::Follow(TFirstActivation::Step step) {
-    switch (step) {
-    case TFirstActivation::Step::Nothing:
-        break;
-    case TFirstActivation::Step::StartQuietPeriod:
-        settling_.start(); // a running single-shot timer starts over
-        break;
-    case TFirstActivation::Step::RunHandler:
-        if (Application != nullptr)
-            Application->CallHandler(form_->OnActivate, form_);
-        break;
-    }
+void FormWidget::StartQuietPeriod() {
+    settling_.start(); // a running single-shot timer starts over
 }
 
 bool FormWidget::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
-        if (Application != nullptr && Application->FormActivated(form_))
-            Follow(firstActivation_.Activated());
+        form_->WindowActivated();
         break;
     case QEvent::Move:
     case QEvent::Resize:
         FitToFrame();
-        Follow(firstActivation_.Moved());
+        form_->WindowMoved();
         break;
     case QEvent::WinIdChange:
         // A window shown again may get a new system window; keep watching its exposures.
@@ -211,32 +199,35 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event) {
         QT_WARNING_POP
         InvalidateOwn(exposed.isEmpty() ? QRegion(rect()) : exposed);
         FitToFrame();
-        Follow(firstActivation_.Moved());
+        form_->WindowMoved();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void FormWidget::paintEvent(QPaintEvent* event) {
-    pendingOwn_ -= event->region();
-    QPainter painter(this);
-    TPaintContext context{painter};
-    painter.setClipRegion(event->region());
-    painter.fillRect(rect(), ToQColor(form_->Color()));
-    for (const TGraphicControl* control : form_->GraphicControls()) {
-        const QRect area(control->Left(), control->Top(), control->Width(), control->Height());
-        if (event->region().intersects(area))
-            control->Paint(context);
-    }
-    if (!strokes_.isNull())
-        painter.drawImage(QPoint(0, 0), strokes_);
-    painter.end();
-    Follow(firstActivation_.Painted());
+    Guarded([&] {
+        pendingOwn_ -= event->region();
+        QPainter painter(this);
+        TPaintContext context{painter};
+        painter.setClipRegion(event->region());
+        painter.fillRect(rect(), ToQColor(form_->Color()));
+        for (const TGraphicControl* control : form_->GraphicControls()) {
+            const QRect area(control->Left(), control->Top(), control->Width(), control->Height());
+            if (event->region().intersects(area))
+                control->Paint(context);
+        }
+        if (!strokes_.isNull())
+            painter.drawImage(QPoint(0, 0), strokes_);
+        painter.end();
+    });
+    // Painted, even if a control failed to: the first activation does not wait for ever.
+    form_->WindowPainted();
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (Application != nullptr && Application->MainForm() == form_)
-        Application->Terminate();
+    // The form decides: it hides itself, or the program ends.
+    event->ignore();
+    form_->CloseRequested();
 }
 
 void FormWidget::showEvent(QShowEvent* event) {
@@ -249,8 +240,8 @@ void FormWidget::showEvent(QShowEvent* event) {
 void FormWidget::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A minimized window is hidden spontaneously; only a real hide hands the activation on.
-    if (!event->spontaneous() && Application != nullptr)
-        Application->FormHidden(form_);
+    if (!event->spontaneous())
+        form_->WindowHidden();
 }
 
 } // namespace tk

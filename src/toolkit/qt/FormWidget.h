@@ -31,6 +31,9 @@ public:
     void SetDesiredPosition(QPoint position);
     void SetDesiredOuterSize(QSize size);
     void SetDesiredClientSize(QSize size);
+    // The first activation's wait (FirstActivation.h): starts the quiet period, or starts it
+    // over; its end goes to the form.
+    void StartQuietPeriod();
 
 protected:
     bool event(QEvent* event) override;
@@ -43,14 +46,12 @@ protected:
 private:
     void FitToFrame();
     void MoveFrameTo(TPoint position);
-    void Follow(TFirstActivation::Step step);
 
     TForm* form_;
     QImage strokes_;
     QRegion pendingOwn_;
     TPlacement placement_;
     QSize desiredOuterSize_;
-    TFirstActivation firstActivation_;
     QTimer settling_;
     QTimer framePoll_;
     int framePolls_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // The Qt back end's native objects behind the portable classes; toolkit-internal.
 
+#include "FormWidget.h"
+
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
@@ -12,15 +14,14 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 namespace tk {
-
-class FormWidget;
 
 // The form's window; deleted with the form, before the controls go, and taking the controls'
 // child widgets with it.
 struct TForm::Native {
-    FormWidget* widget = nullptr;
+    std::unique_ptr<FormWidget> widget;
 };
 
 // Child widgets belong to the form's window, which deletes them.
@@ -53,7 +54,7 @@ inline QRect ToQRect(const TRect& r) {
 
 // Every form and windowed control has its native part from its constructor on.
 inline FormWidget* FormWidgetOf(const TForm& form) {
-    return form.Handle()->widget;
+    return form.Handle()->widget.get();
 }
 
 inline QWidget* WidgetOf(const TWinControl& control) {
@@ -62,6 +63,15 @@ inline QWidget* WidgetOf(const TWinControl& control) {
 
 inline QWidget* FocusWidgetOf(const TWinControl& control) {
     return control.Handle()->focus;
+}
+
+// Runs fn, called by Qt outside any handler, inside the handler guard: what it throws is
+// reported as a handler's exception is, instead of unwinding through Qt's event loop.
+template <class Fn> void Guarded(Fn&& fn) {
+    if (Application != nullptr)
+        Application->Guard(std::forward<Fn>(fn));
+    else
+        std::forward<Fn>(fn)();
 }
 
 } // namespace tk

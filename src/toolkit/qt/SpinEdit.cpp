@@ -2,7 +2,9 @@
 #include "KeyStrokes.h"
 #include "Native.h"
 
+#include "Backend.h"
 #include "SpinText.h"
+#include "StepRepeat.h"
 #include "Typing.h"
 #include "toolkit/Application.h"
 #include "toolkit/SpinEdit.h"
@@ -21,33 +23,45 @@ namespace tk {
 
 namespace {
 
-// A step button steps as SpinText.h says while it is held down; it never takes the focus itself.
+// A step button steps while it is held down, by the rule of StepRepeat.h; it never takes the
+// focus itself.
 class StepButton : public QToolButton {
 public:
-    StepButton(QWidget* parent, Qt::ArrowType arrow) : QToolButton(parent) {
+    StepButton(QWidget* parent, Qt::ArrowType arrow, const char* name) : QToolButton(parent) {
         setArrowType(arrow);
         setFocusPolicy(Qt::NoFocus);
         setAutoRaise(false);
+        setAccessibleName(QString::fromUtf8(name));
         repeat_.setTimerType(Qt::PreciseTimer);
+        repeat_.setSingleShot(true);
         repeat_.setParent(this); // found by the tests, which drive the repeat instead of waiting
         repeat_.setObjectName(QStringLiteral("repeat"));
-        QObject::connect(this, &QToolButton::pressed, this, [this] {
-            Step();
-            repeat_.start(StepRepeatDelayMs);
-        });
-        QObject::connect(this, &QToolButton::released, this, [this] { repeat_.stop(); });
-        QObject::connect(&repeat_, &QTimer::timeout, this, [this] {
-            repeat_.setInterval(StepRepeatIntervalMs);
-            if (isDown())
-                Step();
-            else
-                repeat_.stop();
-        });
+        QObject::connect(this, &QToolButton::pressed, this, [this] { Do(rule_.Pressed()); });
+        QObject::connect(this, &QToolButton::released, this, [this] { Do(rule_.Released()); });
+        // While the button is held, Qt shows it down exactly while the pointer is over it.
+        QObject::connect(&repeat_, &QTimer::timeout, this,
+                         [this] { Do(rule_.TimerElapsed(isDown())); });
     }
 
     std::function<void()> Step;
 
 private:
+    void Do(const TStepRepeat::Action& action) {
+        switch (action.Timer) {
+        case TStepRepeat::TimerChange::Keep:
+            break;
+        case TStepRepeat::TimerChange::Start:
+            repeat_.start(action.DelayMs);
+            break;
+        case TStepRepeat::TimerChange::Stop:
+            repeat_.stop();
+            break;
+        }
+        if (action.Step)
+            Step();
+    }
+
+    TStepRepeat rule_;
     QTimer repeat_;
 };
 
@@ -56,20 +70,16 @@ public:
     SpinWidget(QWidget* parent, TSpinEdit* owner) : QWidget(parent), owner_(owner) {
         edit_ = new QLineEdit(this);
         edit_->setMaxLength(std::numeric_limits<int>::max()); // pasted text arrives whole
-        up_ = new StepButton(this, Qt::UpArrow);
-        down_ = new StepButton(this, Qt::DownArrow);
+        up_ = new StepButton(this, Qt::UpArrow, StepUpName);
+        down_ = new StepButton(this, Qt::DownArrow, StepDownName);
         up_->Step = [this] { PressStep(+1); };
         down_->Step = [this] { PressStep(-1); };
-        up_->setAccessibleName(QStringLiteral("Zvýšiť"));
-        down_->setAccessibleName(QStringLiteral("Znížiť"));
         setFocusProxy(edit_);
         edit_->installEventFilter(this);
         QObject::connect(qApp, &QApplication::focusChanged, this,
                          [this](QWidget* old, QWidget* now) {
-                             // Only a move to another control of the same window leaves the
-                             // field; the window losing activation, or hiding, does not.
-                             if (old == edit_ && now != nullptr && now->window() == window())
-                                 owner_->Leave();
+                             if (old == edit_ && LeavesTheField(TargetOf(now)))
+                                 Guarded([this] { owner_->Leave(); });
                          });
     }
 
@@ -91,14 +101,28 @@ protected:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == edit_ && event->type() == QEvent::KeyPress)
-            return FilterKey(*static_cast<QKeyEvent*>(event));
-        if (watched == edit_ && event->type() == QEvent::InputMethod)
-            FilterCommit(*static_cast<QInputMethodEvent*>(event));
+        if (watched == edit_ && event->type() == QEvent::KeyPress) {
+            // A key the filter could not judge is not typed.
+            bool filtered = true;
+            Guarded([&] { filtered = FilterKey(*static_cast<QKeyEvent*>(event)); });
+            return filtered;
+        }
+        if (watched == edit_ && event->type() == QEvent::InputMethod) {
+            auto* commit = static_cast<QInputMethodEvent*>(event);
+            Guarded([&] { FilterCommit(*commit); });
+        }
         return QWidget::eventFilter(watched, event);
     }
 
 private:
+    TFocusTarget TargetOf(const QWidget* now) const {
+        if (now == nullptr)
+            return TFocusTarget::Nowhere;
+        if (now->window() != window())
+            return TFocusTarget::AnotherWindow;
+        return now == window() ? TFocusTarget::TheWindowItself : TFocusTarget::AnotherControl;
+    }
+
     void PressStep(int direction) {
         // The click moves the focus into this field first, which leaves the field that had it.
         edit_->setFocus(Qt::MouseFocusReason);
@@ -153,20 +177,16 @@ private:
 
 } // namespace
 
-TSpinEdit::TSpinEdit(TForm* form) : TWinControl(form) {
-    auto* spin = new SpinWidget(FormWidgetOf(*form), this);
-    auto native = std::make_unique<Native>();
+namespace backend {
+
+TWinControl::Native* CreateSpinEdit(TSpinEdit& owner) {
+    auto* spin = new SpinWidget(FormWidgetOf(*owner.Form()), &owner);
+    auto native = std::make_unique<TWinControl::Native>();
     native->widget = spin;
     native->focus = spin->Edit();
-    SetNative(std::move(native));
+    return native.release();
 }
 
-std::string TSpinEdit::Text() const {
-    return static_cast<QLineEdit*>(FocusWidgetOf(*this))->text().toStdString();
-}
-
-void TSpinEdit::SetText(const std::string& text) {
-    static_cast<QLineEdit*>(FocusWidgetOf(*this))->setText(QString::fromStdString(text));
-}
+} // namespace backend
 
 } // namespace tk

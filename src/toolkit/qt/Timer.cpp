@@ -1,27 +1,31 @@
 #include "Native.h"
 
-#include "toolkit/Timer.h"
+#include "Backend.h"
 
 #include <QTimer>
 
-namespace tk {
+namespace tk::backend {
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>()) {
-    QTimer* timer = &native_->timer;
+TTimer::Native* CreateTimer(TTimer& owner) {
+    auto native = std::make_unique<TTimer::Native>();
+    QTimer* timer = &native->timer;
     // Qt's coarse timers may fire up to 5 % late; the ball is redrawn on a steady 100 ms beat.
     timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer, &QTimer::timeout, timer, [this] { Tick(); });
+    QObject::connect(timer, &QTimer::timeout, timer, [&owner] { owner.Elapsed(); });
+    return native.release();
 }
 
-TTimer::~TTimer() = default;
-
-bool TTimer::StartSystemTimer() {
-    native_->timer.start(interval_);
-    return native_->timer.isActive();
+void Destroy(TTimer::Native* timer) {
+    std::default_delete<TTimer::Native>()(timer);
 }
 
-void TTimer::StopSystemTimer() {
-    native_->timer.stop();
+bool StartSystemTimer(TTimer::Native& timer, int periodMs) {
+    timer.timer.start(periodMs);
+    return timer.timer.isActive();
 }
 
-} // namespace tk
+void StopSystemTimer(TTimer::Native& timer) {
+    timer.timer.stop();
+}
+
+} // namespace tk::backend

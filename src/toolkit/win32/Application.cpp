@@ -12,35 +12,32 @@
 
 namespace tk {
 
-TApplication::TApplication(int&, char**) : native_(std::make_unique<Native>()) {
+namespace backend {
+
+TApplication::Native* CreateApplication(int&, char**) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    Application = this;
-    RefreshDecimalSeparator();
     // What escapes past a handler's guard, in a window procedure or a timer, is reported as a
     // handler's exception is.
     win32::SetExceptionReport([](const std::string& message) {
         if (Application != nullptr)
             Application->ShowException(message);
     });
+    return std::make_unique<TApplication::Native>().release();
 }
 
-TApplication::~TApplication() {
-    ownedForms_.clear();
+void Destroy(TApplication::Native* application) {
     win32::SetExceptionReport({});
-    if (Application == this)
-        Application = nullptr;
+    std::default_delete<TApplication::Native>()(application);
 }
 
-void TApplication::SetDesktopEntry(const std::string&) {
+void SetDesktopEntry(TApplication::Native&, const std::string&) {
     // Windows finds the program's icon in its own file; there is no desktop entry to tie to.
 }
 
 bool DisplayAvailable() {
     return true; // a Windows program always has its desktop
 }
-
-namespace backend {
 
 int RunEventLoop() {
     return win32::RunMessageLoop();
@@ -90,11 +87,6 @@ TSize TextExtent(const TFont& font, const std::string& text) {
         win32::TextExtent(screen.Get(), measured.Get(), win32::Wide(text)), dpi);
     return {size.cx, size.cy};
 }
-
-// Labels are painted by their form, not windows of their own: Windows' accessibility does not
-// see them, and there is nothing to tell it.
-void AccessibleNameChanged(TGraphicControl*) {}
-void ReleaseAccessible(TGraphicControl*) {}
 
 } // namespace backend
 } // namespace tk

@@ -6,90 +6,93 @@
 #include "NativeControls.h"
 #include "WideText.h"
 
-#include "toolkit/Controls.h"
+#include "Backend.h"
+#include "Painting.h"
 
-namespace tk {
+namespace tk::backend {
 
 namespace {
 
-std::unique_ptr<TWinControl::Native> ChildWindow(HWND window) {
+TWinControl::Native* ChildWindow(win32::FormWindow& form, HWND window) {
     auto native = std::make_unique<TWinControl::Native>();
+    native->form = &form;
     native->window = window;
     native->focus = window;
-    return native;
+    ForgetWindowWhenGone(*native);
+    return native.release();
 }
 
 } // namespace
 
-// ---- TButton ------------------------------------------------------------------------------------
+// ---- Windowed controls --------------------------------------------------------------------------
 
-TButton::TButton(TForm* form) : TWinControl(form) {
-    SetNative(ChildWindow(win32::CreateButton(WindowOf(*form), "", ToRECT(BoundsRect()), [this] {
-        if (Application != nullptr)
-            Application->CallHandler(OnClick, this);
-    })));
+TWinControl::Native* CreateButton(TButton& owner) {
+    win32::FormWindow& form = WindowOf(*owner.Form());
+    return ChildWindow(form, win32::CreateButton(form, "", ToRECT(owner.BoundsRect()),
+                                                 [&owner] { owner.Click(); }));
 }
 
-void TButton::SetCaption(const std::string& caption) {
-    win32::SetTextOf(Handle()->window, caption);
+TWinControl::Native* CreateEdit(TEdit& owner) {
+    win32::FormWindow& form = WindowOf(*owner.Form());
+    return ChildWindow(form, win32::CreateEdit(form, ToRECT(owner.BoundsRect())));
 }
 
-std::string TButton::Caption() const {
-    return win32::TextOf(Handle()->window);
+TWinControl::Native* CreateMemo(TMemo& owner) {
+    win32::FormWindow& form = WindowOf(*owner.Form());
+    TWinControl::Native* native =
+        ChildWindow(form, win32::CreateMemo(form, ToRECT(owner.BoundsRect())));
+    native->memo = true;
+    return native;
 }
 
-void TButton::Click() {
-    if (Application != nullptr)
-        Application->CallHandler(OnClick, this);
+std::string Text(const TWinControl::Native& control) {
+    if (control.field != nullptr)
+        return control.field->Text();
+    if (control.memo)
+        return win32::MemoText(control.window);
+    return win32::TextOf(control.window);
 }
 
-// ---- graphic controls ---------------------------------------------------------------------------
-
-void TLabel::Paint(TPaintContext& context) const {
-    const win32::UniqueFont font = win32::CreateLayoutFont(font_, context.window.Dpi());
-    win32::PaintCaption(context.dc, context.window.Scale(ToRECT(BoundsRect())), font.Get(),
-                        font_.Color, win32::Wide(caption_));
+void SetText(TWinControl::Native& control, const std::string& text) {
+    if (control.field != nullptr)
+        control.field->SetText(text);
+    else if (control.memo)
+        win32::SetMemoText(control.window, text);
+    else
+        win32::SetTextOf(control.window, text);
 }
 
-void TBevel::Paint(TPaintContext& context) const {
-    win32::PaintLoweredBevel(context.dc, context.window.Scale(ToRECT(BoundsRect())));
+void AppendLine(TWinControl::Native& control, const std::string& line) {
+    win32::AppendMemoLine(control.window, line);
 }
 
-void TShape::Paint(TPaintContext& context) const {
-    win32::PaintEllipse(context.dc, context.window.Scale(ToRECT(BoundsRect())), brushColor_,
-                        penColor_);
+// ---- Graphic controls ---------------------------------------------------------------------------
+
+void PaintText(TPaintContext& context, const TRect& bounds, const TFont& font,
+               const std::string& text) {
+    win32::PaintCaption(context.dc, context.window.Scale(ToRECT(bounds)),
+                        context.gdi.Font(font, context.window.Dpi()), font.Color,
+                        win32::Wide(text));
 }
 
-// ---- TEdit --------------------------------------------------------------------------------------
-
-TEdit::TEdit(TForm* form) : TWinControl(form) {
-    SetNative(ChildWindow(win32::CreateEdit(WindowOf(*form), ToRECT(BoundsRect()))));
+void PaintEtchedFrame(TPaintContext& context, const TRect& bounds) {
+    // The lines are one device pixel wide and one device pixel apart, at any dpi.
+    const RECT device = context.window.Scale(ToRECT(bounds));
+    for (const TOutline& outline : EtchedOutlines(TRect{
+             device.left, device.top, device.right - device.left, device.bottom - device.top}))
+        win32::PaintOutline(context.dc, context.gdi, ToRECT(outline.Rect), outline.Color);
 }
 
-std::string TEdit::Text() const {
-    return win32::TextOf(Handle()->window);
+void PaintEllipse(TPaintContext& context, const TRect& bounds, TColor brush, TColor pen) {
+    const RECT device = context.window.Scale(ToRECT(bounds));
+    const TRect outline = InclusiveOutline(
+        TRect{device.left, device.top, device.right - device.left, device.bottom - device.top});
+    win32::PaintEllipse(context.dc, context.gdi, outline, brush, pen);
 }
 
-void TEdit::SetText(const std::string& text) {
-    win32::SetTextOf(Handle()->window, text);
-}
+// Labels are painted by their form, not windows of their own: Windows' accessibility does not
+// see them, and there is nothing to tell it.
+void AccessibleNameChanged(TGraphicControl&) {}
+void ReleaseAccessible(TGraphicControl&) {}
 
-// ---- TMemo --------------------------------------------------------------------------------------
-
-TMemo::TMemo(TForm* form) : TWinControl(form) {
-    SetNative(ChildWindow(win32::CreateMemo(WindowOf(*form), ToRECT(BoundsRect()))));
-}
-
-std::string TMemo::Text() const {
-    return win32::MemoText(Handle()->window);
-}
-
-void TMemo::SetText(const std::string& text) {
-    win32::SetMemoText(Handle()->window, text);
-}
-
-void TMemo::AppendLine(const std::string& line) {
-    win32::AppendMemoLine(Handle()->window, line);
-}
-
-} // namespace tk
+} // namespace tk::backend

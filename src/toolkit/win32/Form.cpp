@@ -3,44 +3,27 @@
 
 #include "Gdi.h"
 #include "Native.h"
+#include "NativeControls.h"
 
 #include "Backend.h"
-#include "toolkit/Canvas.h"
+#include "FirstActivation.h"
+
+#include <commctrl.h>
+
+#include <utility>
 
 namespace tk {
 
 // ---- TForm::Native: what the window tells the form ----------------------------------------------
 
 void TForm::Native::PaintGraphics(HDC dc, const RECT& area) {
-    TPaintContext context{dc, window};
+    TPaintContext context{dc, window, window.Gdi()};
     for (const TGraphicControl* control : form.GraphicControls()) {
         const RECT bounds = window.Scale(ToRECT(control->BoundsRect()));
         RECT overlap{};
         if (IntersectRect(&overlap, &bounds, &area) != FALSE)
             control->Paint(context);
     }
-}
-
-bool TForm::Native::Activated() {
-    return Application != nullptr && Application->FormActivated(&form);
-}
-
-void TForm::Native::RunActivation() {
-    if (Application != nullptr)
-        Application->CallHandler(form.OnActivate, &form);
-}
-
-void TForm::Native::CloseRequested() {
-    // Closing the main form ends the program; closing another form hides it.
-    if (Application != nullptr && Application->MainForm() == &form)
-        Application->Terminate();
-    else
-        form.Hide();
-}
-
-void TForm::Native::Hidden() {
-    if (Application != nullptr)
-        Application->FormHidden(&form);
 }
 
 void TForm::Native::RegionalSettingsChanged() {
@@ -55,141 +38,76 @@ void TForm::Native::DpiChanged() {
     }
 }
 
-// ---- TGraphicControl ----------------------------------------------------------------------------
+namespace backend {
 
-TGraphicControl::~TGraphicControl() {
-    backend::ReleaseAccessible(this);
+// ---- Forms ------------------------------------------------------------------------------------
+
+TForm::Native* CreateForm(TForm& form) {
+    return std::make_unique<TForm::Native>(form).release();
 }
 
-// ---- TWinControl --------------------------------------------------------------------------------
-
-TWinControl::TWinControl(TForm* form) : TControl(form) {
-    form->AddWinControl(this);
+void Destroy(TForm::Native* form) {
+    std::default_delete<TForm::Native>()(form); // the window takes the child windows with it
 }
 
-TWinControl::~TWinControl() {
-    if (native_ == nullptr)
-        return;
-    // While the child window exists, so does the form's window: a form destroys its window
-    // before its controls go.
-    if (native_->field == nullptr && IsWindow(native_->window)) {
-        WindowOf(*form_).ForgetChild(native_->window);
-        DestroyWindow(native_->window);
-    }
+void SetCaption(TForm::Native& form, const std::string& caption) {
+    form.window.SetCaption(caption);
 }
 
-void TWinControl::SetNative(std::unique_ptr<Native> native) {
-    native_ = std::move(native);
-    FontChanged();
-}
-
-void TWinControl::SetBounds(int left, int top, int width, int height) {
-    TControl::SetBounds(left, top, width, height);
-    if (native_ == nullptr)
-        return;
-    const RECT bounds = ToRECT(BoundsRect());
-    if (native_->field != nullptr)
-        native_->field->SetBounds(bounds);
-    else
-        WindowOf(*form_).MoveChild(native_->window, bounds);
-}
-
-void TWinControl::SetFocus() {
-    if (native_ != nullptr && native_->focus != nullptr)
-        ::SetFocus(native_->focus);
-}
-
-bool TWinControl::Focused() const {
-    return native_ != nullptr && native_->focus != nullptr && GetFocus() == native_->focus;
-}
-
-void TWinControl::SetAccessibleName(const std::string& name) {
-    // Kept for the portable side only. Windows' screen readers name a button by its caption,
-    // but an EDIT by a STATIC window before it, and the labels here are painted by the form,
-    // not windows: the fields have no accessible name on Windows.
-    TControl::SetAccessibleName(name);
-}
-
-void TWinControl::FontChanged() {
-    if (native_ == nullptr)
-        return;
-    native_->font = win32::CreateLayoutFont(font_, WindowOf(*form_).Dpi());
-    if (native_->field != nullptr)
-        native_->field->SetFont(native_->font.Get());
-    else
-        SendMessageW(native_->window, WM_SETFONT, reinterpret_cast<WPARAM>(native_->font.Get()),
-                     TRUE);
-}
-
-// ---- TForm --------------------------------------------------------------------------------------
-
-TForm::TForm() : TComponent(nullptr) {
-    native_ = std::make_unique<Native>(*this);
-    canvas_ = std::make_unique<TCanvas>(this);
-    if (Application != nullptr)
-        Application->RegisterForm(this);
-}
-
-TForm::~TForm() {
-    if (Application != nullptr)
-        Application->UnregisterForm(this);
-    native_.reset(); // the window takes the controls' child windows with it
-}
-
-void TForm::SetCaption(const std::string& caption) {
-    native_->window.SetCaption(caption);
-}
-
-std::string TForm::Caption() const {
-    return native_->window.Caption();
+std::string Caption(const TForm::Native& form) {
+    return form.window.Caption();
 }
 
 // Windows puts a window where it is asked, frame included, and never moves it on its own: the
 // position given before the first show is the placement, and the user's moves stand.
-void TForm::SetPosition(int left, int top) {
-    native_->window.SetPosition(left, top);
+void SetPosition(TForm::Native& form, int left, int top) {
+    form.window.SetPosition(left, top);
 }
 
-void TForm::SetOuterSize(int width, int height) {
-    native_->window.SetOuterSize(width, height);
+void SetOuterSize(TForm::Native& form, int width, int height) {
+    form.window.SetOuterSize(width, height);
 }
 
-void TForm::SetClientSize(int width, int height) {
-    native_->window.SetClientSize(width, height);
+void SetClientSize(TForm::Native& form, int width, int height) {
+    form.window.SetClientSize(width, height);
 }
 
-void TForm::SetBorderStyle(TBorderStyle style) {
-    native_->window.SetFrameStyle(style == TBorderStyle::bsDialog ? win32::FrameStyle::Dialog
-                                                                  : win32::FrameStyle::Single);
+void SetBorderStyle(TForm::Native& form, TBorderStyle style) {
+    form.window.SetFrameStyle(style == TBorderStyle::bsDialog ? win32::FrameStyle::Dialog
+                                                              : win32::FrameStyle::Single);
 }
 
-void TForm::SetColor(TColor color) {
-    color_ = color;
-    native_->window.SetBackground(color);
+void ColorChanged(TForm::Native& form) {
+    form.window.SetBackground(form.form.Color());
 }
 
-void TForm::ShowOnScreen(TWinControl* focusFirst) {
-    native_->window.Show(focusFirst != nullptr && focusFirst->Handle() != nullptr
-                             ? focusFirst->Handle()->focus
-                             : nullptr);
+void Show(TForm::Native& form, TWinControl* focusFirst) {
+    // The program's other windows belong to its main window, as a dialog belongs to the window
+    // that opened it: no task bar button of their own, kept above it, minimized with it.
+    if (Application != nullptr && Application->MainForm() != nullptr &&
+        Application->MainForm() != &form.form)
+        form.window.SetOwner(WindowOf(*Application->MainForm()).Handle());
+    form.window.Show(focusFirst != nullptr && focusFirst->Handle() != nullptr
+                         ? focusFirst->Handle()->focus
+                         : nullptr);
 }
 
-void TForm::Hide() {
-    native_->window.Hide();
+void Hide(TForm::Native& form) {
+    form.window.Hide();
 }
 
-bool TForm::Visible() const {
-    return native_->window.Visible();
+bool Visible(const TForm::Native& form) {
+    return form.window.Visible();
 }
 
-void TForm::Activate() {
-    native_->window.Activate();
+void Activate(TForm::Native& form) {
+    form.window.Activate();
 }
 
-void TForm::ApplyTabOrder() {
+void ApplyTabOrder(TForm::Native&, const std::vector<TWinControl*>& byOrder) {
     // The dialog manager walks the children in their z-order.
     HWND previous = HWND_TOP;
-    for (const TWinControl* control : TabOrdered()) {
+    for (const TWinControl* control : byOrder) {
         if (control->Handle() == nullptr || control->Handle()->focus == nullptr)
             continue;
         HWND window = control->Handle()->focus;
@@ -198,20 +116,92 @@ void TForm::ApplyTabOrder() {
     }
 }
 
-void TForm::InvalidateOwn(const TRect& rect) {
-    native_->window.Invalidate(ToRECT(rect));
+void InvalidateOwn(TForm::Native& form, const TRect& area) {
+    form.window.Invalidate(ToRECT(area));
 }
 
-void TForm::RepaintPending() {
-    native_->window.RepaintPending();
+void RepaintPending(TForm::Native& form) {
+    form.window.RepaintPending();
 }
 
-// ---- TCanvas ------------------------------------------------------------------------------------
+void StartQuietPeriod(TForm::Native& form) {
+    form.window.StartQuietPeriod(static_cast<UINT>(TFirstActivation::QuietPeriod.count()));
+}
 
-void TCanvas::LineTo(int x, int y) {
+void Stroke(TForm::Native& form, TPoint from, TPoint to, TColor color) {
     // Straight onto the window: the form's next repaint of the area removes it.
-    WindowOf(*form_).Stroke(POINT{penX_, penY_}, POINT{x, y}, pen_.Color);
-    MoveTo(x, y);
+    form.window.Stroke(POINT{from.X, from.Y}, POINT{to.X, to.Y}, color);
 }
 
+// ---- Windowed controls --------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT_PTR ChildSubclassId = 1;
+
+// The control's record of its window ends with the window's last message: the form's window
+// takes its children along when it goes before its controls, and the handle of a window gone
+// may soon name another one.
+LRESULT CALLBACK ForgetWhenGone(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR data) {
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, &ForgetWhenGone, ChildSubclassId);
+        auto* control = reinterpret_cast<TWinControl::Native*>(data);
+        control->window = nullptr;
+        control->focus = nullptr;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
+void ForgetWindowWhenGone(TWinControl::Native& control) {
+    SetWindowSubclass(control.window, &ForgetWhenGone, ChildSubclassId,
+                      reinterpret_cast<DWORD_PTR>(&control));
+}
+
+void Destroy(TWinControl::Native* control) {
+    std::unique_ptr<TWinControl::Native> owned(control);
+    // Only a control that goes before its form still has a window to destroy.
+    if (owned->field == nullptr && owned->window != nullptr) {
+        owned->form->ForgetChild(owned->window);
+        DestroyWindow(owned->window);
+    }
+}
+
+void SetBounds(TWinControl::Native& control, const TRect& bounds) {
+    if (control.field != nullptr)
+        control.field->SetBounds(ToRECT(bounds));
+    else
+        control.form->MoveChild(control.window, ToRECT(bounds));
+}
+
+void SetFont(TWinControl::Native& control, const TFont& font) {
+    // The control paints with its old font until WM_SETFONT hands it the new one: the old one is
+    // released only after that.
+    win32::UniqueFont made = win32::CreateLayoutFont(font, control.form->Dpi());
+    if (control.field != nullptr)
+        control.field->SetFont(made.Get());
+    else
+        SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(made.Get()), TRUE);
+    control.font = std::move(made);
+}
+
+void SetFocus(TWinControl::Native& control) {
+    if (control.focus != nullptr)
+        ::SetFocus(control.focus);
+}
+
+bool Focused(const TWinControl::Native& control) {
+    return control.focus != nullptr && GetFocus() == control.focus;
+}
+
+void SetAccessibleName(TWinControl::Native& control, const std::string& name) {
+    // Screen readers name an EDIT by a STATIC window before it; the labels here are painted by
+    // the form, not windows, so the name is given to the control itself.
+    if (control.focus != nullptr)
+        win32::SetAccessibleName(control.focus, name);
+}
+
+} // namespace backend
 } // namespace tk

@@ -4,6 +4,7 @@
 #include "System.h"
 #include "WideText.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -12,7 +13,7 @@ namespace tk::win32 {
 namespace {
 
 constexpr wchar_t ClassName[] = L"KalvornForm";
-constexpr UINT_PTR SettlingTimer = 1;
+constexpr UINT_PTR QuietPeriodTimer = 1;
 
 std::set<HWND>& Forms() {
     static std::set<HWND> forms;
@@ -83,6 +84,10 @@ FormWindow::FormWindow(FormHost& host, FrameStyle style) : host_(host), style_(s
 
 FormWindow::~FormWindow() {
     Forms().erase(window_.Get());
+    // The system would destroy the windows it owns along with it: they are their forms' to end.
+    for (HWND form : Forms())
+        if (GetWindow(form, GW_OWNER) == window_.Get())
+            SetWindowLongPtrW(form, GWLP_HWNDPARENT, 0);
     SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, 0);
     window_.Reset();
 }
@@ -151,8 +156,14 @@ LRESULT FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- geometry ---------------------------------------------------------------------------------
 
+int ScaleToDpi(int layout, UINT dpi) {
+    // GDI takes coordinates up to 2^27; 2^24 layout pixels stay below that up to 800 % scaling.
+    constexpr int Far = 1 << 24;
+    return MulDiv(std::clamp(layout, -Far, Far), static_cast<int>(dpi), 96);
+}
+
 int FormWindow::Scale(int value) const {
-    return MulDiv(value, static_cast<int>(dpi_), 96);
+    return ScaleToDpi(value, dpi_);
 }
 
 RECT FormWindow::Scale(const RECT& layout) const {
@@ -164,6 +175,12 @@ void FormWindow::SetFrameStyle(FrameStyle style) {
     SetWindowLongPtrW(window_.Get(), GWL_STYLE, static_cast<LONG_PTR>(StyleOf(style)));
     SetWindowLongPtrW(window_.Get(), GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyleOf(style)));
     ApplyFrame(clientSizeGiven_);
+}
+
+void FormWindow::SetOwner(HWND owner) {
+    // For a top-level window, GWLP_HWNDPARENT is its owner.
+    if (GetWindow(window_.Get(), GW_OWNER) != owner)
+        SetWindowLongPtrW(window_.Get(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
 }
 
 void FormWindow::SetPosition(int left, int top) {
@@ -288,11 +305,10 @@ void FormWindow::OnActivate(UINT state, bool minimized) {
             lastFocus_ = focus;
         return;
     }
-    if (!minimized)
-        OnSetFocus();
-    if (minimized || !host_.Activated())
+    if (minimized)
         return;
-    Follow(firstActivation_.Activated());
+    OnSetFocus();
+    host_.Activated();
 }
 
 void FormWindow::OnSetFocus() {
@@ -300,30 +316,20 @@ void FormWindow::OnSetFocus() {
         SetFocus(lastFocus_);
 }
 
-void FormWindow::Follow(TFirstActivation::Step step) {
-    switch (step) {
-    case TFirstActivation::Step::Nothing:
-        break;
-    case TFirstActivation::Step::StartQuietPeriod:
-        // Setting a running timer again starts its period over.
-        SetTimer(window_.Get(), SettlingTimer,
-                 static_cast<UINT>(TFirstActivation::QuietPeriod.count()), nullptr);
-        break;
-    case TFirstActivation::Step::RunHandler:
-        host_.RunActivation();
-        break;
-    }
+void FormWindow::StartQuietPeriod(UINT milliseconds) {
+    // Setting a running timer again starts its period over.
+    SetTimer(window_.Get(), QuietPeriodTimer, milliseconds, nullptr);
 }
 
 void FormWindow::OnTimer(UINT_PTR id) {
-    if (id != SettlingTimer)
+    if (id != QuietPeriodTimer)
         return;
-    KillTimer(window_.Get(), SettlingTimer); // it would go on ticking
-    Follow(firstActivation_.QuietPeriodOver());
+    KillTimer(window_.Get(), QuietPeriodTimer); // it would go on ticking
+    host_.QuietPeriodOver();
 }
 
 void FormWindow::OnMovedOrSized() {
-    Follow(firstActivation_.Moved());
+    host_.Moved();
 }
 
 void FormWindow::OnClose() {
@@ -355,10 +361,11 @@ void FormWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
 void FormWindow::OnPaint() {
     {
         const PaintDC dc(window_.Get());
-        FillArea(dc.Get(), dc.Area(), background_);
+        FillArea(dc.Get(), gdi_, dc.Area(), background_);
         host_.PaintGraphics(dc.Get(), dc.Area());
     }
-    Follow(firstActivation_.Painted());
+    gdi_.Trim();
+    host_.Painted();
 }
 
 void FormWindow::Invalidate(const RECT& layout) {
@@ -376,7 +383,7 @@ void FormWindow::Stroke(POINT from, POINT to, TColor color) {
     if (!dc)
         return;
     // Scaled, a layout pixel covers several device pixels; the line keeps to the layout's grid.
-    PaintLine(dc.Get(), POINT{Scale(from.x), Scale(from.y)}, POINT{Scale(to.x), Scale(to.y)},
+    PaintLine(dc.Get(), gdi_, POINT{Scale(from.x), Scale(from.y)}, POINT{Scale(to.x), Scale(to.y)},
               color);
 }
 

@@ -4,12 +4,13 @@
 // graphic parts to its host; child controls (BUTTON, EDIT, ...) lie above them, clipped out.
 // Strokes go straight onto the window and are not kept: the window's own repaints remove them.
 //
-// The host learns of activation, closing, hiding and a change of the regional settings through
-// FormHost; each call runs inside the handler boundary, so no exception reaches the system.
+// The host learns of activation, painting, moves, closing, hiding and a change of the regional
+// settings through FormHost, and decides what follows; each call runs inside the handler
+// boundary, so no exception reaches the system.
 
+#include "Gdi.h"
 #include "Handles.h"
 
-#include "FirstActivation.h"
 #include "toolkit/Types.h"
 
 #include <functional>
@@ -25,11 +26,13 @@ public:
     // Paints the graphic parts that meet area (device pixels) in creation order; the
     // background is already there.
     virtual void PaintGraphics(HDC dc, const RECT& area) = 0;
-    // The window became the active one; true when the form's activation handler is due.
-    virtual bool Activated() = 0;
-    // Runs the form's activation handler: at once, or for the first activation of the window
-    // once it has painted and stopped moving.
-    virtual void RunActivation() = 0;
+    // The window became the active one (not when it is restored from minimized).
+    virtual void Activated() = 0;
+    // The window painted itself; it was moved or resized; the quiet period that
+    // StartQuietPeriod started ran out.
+    virtual void Painted() = 0;
+    virtual void Moved() = 0;
+    virtual void QuietPeriodOver() = 0;
     // The close box, Alt+F4 or the system menu.
     virtual void CloseRequested() = 0;
     // The window was hidden by the program (not minimized).
@@ -48,6 +51,11 @@ enum class FrameStyle {
 // must; a frame larger than the area keeps its left and top edges (the title bar) inside.
 RECT KeptInside(const RECT& frame, const RECT& workArea);
 
+// A layout coordinate (pixels at 96 dpi) in device pixels at dpi. Coordinates far outside any
+// screen (a mark row pushed out by a typed distance) are held at a distance that still lies
+// outside every screen, so that scaling them cannot overflow.
+int ScaleToDpi(int layout, UINT dpi);
+
 class FormWindow {
 public:
     FormWindow(FormHost& host, FrameStyle style);
@@ -59,6 +67,9 @@ public:
     static bool IsForm(HWND window);
 
     void SetFrameStyle(FrameStyle style);
+    // The window it belongs to, as a dialog to the window that opened it: it stays above it, has
+    // no task bar button of its own and is hidden while the owner is minimized.
+    void SetOwner(HWND owner);
     void SetCaption(const std::string& caption);
     std::string Caption() const;
 
@@ -71,6 +82,9 @@ public:
     UINT Dpi() const { return dpi_; }
     int Scale(int value) const;
     RECT Scale(const RECT& layout) const;
+
+    // What the form paints with, kept for as long as the window.
+    GdiCache& Gdi() { return gdi_; }
 
     void SetBackground(TColor color);
     TColor Background() const { return background_; }
@@ -88,6 +102,9 @@ public:
     // Paints whatever is pending at once, before the caller goes on.
     void RepaintPending();
     void Stroke(POINT from, POINT to, TColor color);
+    // A single-shot timer of the given length, started over if it runs; its end goes to the
+    // host's QuietPeriodOver.
+    void StartQuietPeriod(UINT milliseconds);
 
     // Child controls. Each gets an id of its own, none of them IDOK or IDCANCEL, which the
     // dialog manager sends for Enter and Escape.
@@ -113,10 +130,10 @@ private:
     void OnMovedOrSized();
 
     void ApplyFrame(bool keepClientSize);
-    void Follow(TFirstActivation::Step step);
     void KeepOnItsMonitor();
 
     FormHost& host_;
+    GdiCache gdi_;
     UniqueWindow window_;
     FrameStyle style_;
     UINT dpi_ = 96;
@@ -127,9 +144,6 @@ private:
     SIZE client_{0, 0};
     bool shownBefore_ = false;
     HWND lastFocus_ = nullptr;
-    // Start-up: the first activation waits until the window has painted and been quiet for a
-    // moment, so that what its handler draws is not painted over by the window's first paints.
-    TFirstActivation firstActivation_;
     WORD nextId_ = 100;
     std::map<HWND, std::function<void(WORD)>> commands_;
 };

@@ -2,6 +2,8 @@
 
 #include "WideText.h"
 
+#include <utility>
+
 namespace tk::win32 {
 
 COLORREF ColorOf(TColor color) {
@@ -16,8 +18,37 @@ UniqueFont CreateLayoutFont(const TFont& font, UINT dpi) {
     const int height = -MulDiv(font.Height, static_cast<int>(dpi), 96);
     const std::wstring face = Wide(font.Name);
     return UniqueFont(CreateFontW(height, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                                  FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
+                                  FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                  face.c_str()));
+}
+
+HFONT GdiCache::Font(const TFont& font, UINT dpi) {
+    FontKey key{font.Name, font.Height, font.Bold, dpi};
+    if (const auto found = fonts_.find(key); found != fonts_.end())
+        return found->second.Get();
+    return fonts_.emplace(std::move(key), CreateLayoutFont(font, dpi)).first->second.Get();
+}
+
+HBRUSH GdiCache::Brush(COLORREF color) {
+    if (const auto found = brushes_.find(color); found != brushes_.end())
+        return found->second.Get();
+    return brushes_.emplace(color, UniqueBrush(CreateSolidBrush(color))).first->second.Get();
+}
+
+HPEN GdiCache::Pen(COLORREF color) {
+    if (const auto found = pens_.find(color); found != pens_.end())
+        return found->second.Get();
+    return pens_.emplace(color, UniquePen(CreatePen(PS_SOLID, 1, color))).first->second.Get();
+}
+
+void GdiCache::Trim() {
+    if (fonts_.size() > Kept)
+        fonts_.clear();
+    if (brushes_.size() > Kept)
+        brushes_.clear();
+    if (pens_.size() > Kept)
+        pens_.clear();
 }
 
 SIZE TextExtent(HDC dc, HFONT font, const std::wstring& text) {
@@ -42,33 +73,20 @@ SIZE LayoutExtent(SIZE measured, UINT dpi) {
     return SIZE{layout(measured.cx), layout(measured.cy)};
 }
 
-void FillArea(HDC dc, const RECT& area, TColor color) {
-    const UniqueBrush brush(CreateSolidBrush(ColorOf(color)));
-    FillRect(dc, &area, brush.Get());
+void FillArea(HDC dc, GdiCache& gdi, const RECT& area, TColor color) {
+    FillRect(dc, &area, gdi.Brush(ColorOf(color)));
 }
 
-namespace {
-
-void Outline(HDC dc, const RECT& area, TColor color) {
-    const UniqueBrush brush(CreateSolidBrush(ColorOf(color)));
-    FrameRect(dc, &area, brush.Get());
+void PaintOutline(HDC dc, GdiCache& gdi, const RECT& area, TColor color) {
+    FrameRect(dc, &area, gdi.Brush(ColorOf(color)));
 }
 
-} // namespace
-
-void PaintLoweredBevel(HDC dc, const RECT& bounds) {
-    // The highlight one pixel right and down, the shadow over it: an etched line on every side.
-    Outline(dc, RECT{bounds.left + 1, bounds.top + 1, bounds.right, bounds.bottom}, clBtnHighlight);
-    Outline(dc, RECT{bounds.left, bounds.top, bounds.right - 1, bounds.bottom - 1}, clBtnShadow);
-}
-
-void PaintEllipse(HDC dc, const RECT& bounds, TColor brush, TColor pen) {
-    const UniqueBrush fill(CreateSolidBrush(ColorOf(brush)));
-    const UniquePen outline(CreatePen(PS_SOLID, 1, ColorOf(pen)));
-    const Selection selectedBrush(dc, fill.Get());
-    const Selection selectedPen(dc, outline.Get());
-    // GDI keeps the ellipse, outline included, inside the rectangle's right and bottom edges.
-    Ellipse(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+void PaintEllipse(HDC dc, GdiCache& gdi, const TRect& inclusiveOutline, TColor brush, TColor pen) {
+    const Selection selectedBrush(dc, gdi.Brush(ColorOf(brush)));
+    const Selection selectedPen(dc, gdi.Pen(ColorOf(pen)));
+    // GDI's rectangle leaves out its right and bottom edges; the outline runs through them.
+    const TRect& r = inclusiveOutline;
+    Ellipse(dc, r.Left, r.Top, r.Left + r.Width + 1, r.Top + r.Height + 1);
 }
 
 void PaintCaption(HDC dc, const RECT& bounds, HFONT font, TColor color, const std::wstring& text) {
@@ -80,9 +98,8 @@ void PaintCaption(HDC dc, const RECT& bounds, HFONT font, TColor color, const st
               DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void PaintLine(HDC dc, POINT from, POINT to, TColor color) {
-    const UniquePen pen(CreatePen(PS_SOLID, 1, ColorOf(color)));
-    const Selection selected(dc, pen.Get());
+void PaintLine(HDC dc, GdiCache& gdi, POINT from, POINT to, TColor color) {
+    const Selection selected(dc, gdi.Pen(ColorOf(color)));
     SetROP2(dc, R2_COPYPEN);
     MoveToEx(dc, from.x, from.y, nullptr);
     LineTo(dc, to.x, to.y);

@@ -19,10 +19,12 @@ struct TForm::Native final : win32::FormHost {
     explicit Native(TForm& owner) : form(owner), window(*this, win32::FrameStyle::Single) {}
 
     void PaintGraphics(HDC dc, const RECT& area) override;
-    bool Activated() override;
-    void RunActivation() override;
-    void CloseRequested() override;
-    void Hidden() override;
+    void Activated() override { form.WindowActivated(); }
+    void Painted() override { form.WindowPainted(); }
+    void Moved() override { form.WindowMoved(); }
+    void QuietPeriodOver() override { form.QuietPeriodOver(); }
+    void CloseRequested() override { form.CloseRequested(); }
+    void Hidden() override { form.WindowHidden(); }
     void RegionalSettingsChanged() override;
     void DpiChanged() override;
 
@@ -33,14 +35,24 @@ struct TForm::Native final : win32::FormHost {
 // A child window of the form's window, which destroys it; the control destroys it earlier when
 // it goes first.
 struct TWinControl::Native {
+    // The form's window, the control's parent.
+    win32::FormWindow* form = nullptr;
     HWND window = nullptr;
     // The window that takes the keyboard focus for the control.
     HWND focus = nullptr;
     win32::UniqueFont font;
+    // Memos keep their lines with Windows' line ends.
+    bool memo = false;
     // Number fields only: the rules' side, then the EDIT with its step buttons, which uses it.
     std::unique_ptr<win32::NumberFieldHost> fieldHost;
     std::unique_ptr<win32::NumberField> field;
 };
+
+namespace backend {
+// From now on the control forgets its window when the window goes, with the form's window or
+// on its own. (Number fields do so themselves.)
+void ForgetWindowWhenGone(TWinControl::Native& control);
+} // namespace backend
 
 struct TTimer::Native {
     win32::SystemTimer timer;
@@ -51,6 +63,7 @@ struct TApplication::Native {};
 struct TPaintContext {
     HDC dc;
     const win32::FormWindow& window;
+    win32::GdiCache& gdi;
 };
 
 inline RECT ToRECT(const TRect& r) {

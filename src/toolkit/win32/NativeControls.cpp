@@ -4,6 +4,8 @@
 #include "WideText.h"
 
 #include <commctrl.h>
+#include <objbase.h>
+#include <oleacc.h>
 
 namespace tk::win32 {
 
@@ -26,6 +28,8 @@ HWND CreateEdit(FormWindow& form, const RECT& layout) {
 }
 
 namespace {
+
+constexpr UINT_PTR MemoSubclassId = 1;
 
 // The multi-line EDIT asks the dialog manager for every key, and then, as a control of a
 // dialog, hands Tab on to its parent as WM_NEXTDLGCTL (which a form's window does not know) and
@@ -52,6 +56,9 @@ LRESULT OnMemoKey(HWND memo, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK MemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                DWORD_PTR) {
     switch (message) {
+    case WM_NCDESTROY: // the memo's last message: the subclass goes with it
+        RemoveWindowSubclass(window, &MemoProcedure, MemoSubclassId);
+        return DefSubclassProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return OnMemoGetDlgCode(window, wParam, lParam);
     case WM_KEYDOWN:
@@ -79,8 +86,22 @@ HWND CreateMemo(FormWindow& form, const RECT& layout) {
         L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
         WS_EX_CLIENTEDGE, layout);
     SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
-    SetWindowSubclass(memo, &MemoProcedure, 1, 0);
+    SetWindowSubclass(memo, &MemoProcedure, MemoSubclassId, 0);
     return memo;
+}
+
+bool SetAccessibleName(HWND control, const std::string& name) {
+    // The annotation service is a COM object: COM on the GUI thread, once, for the program's life.
+    static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    static_cast<void>(com); // a thread already in COM, in whatever apartment, serves as well
+    IAccPropServices* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, reinterpret_cast<void**>(&services))))
+        return false;
+    const HRESULT set = services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT),
+                                                 CHILDID_SELF, PROPID_ACC_NAME, Wide(name).c_str());
+    services->Release();
+    return SUCCEEDED(set);
 }
 
 std::string TextOf(HWND window) {

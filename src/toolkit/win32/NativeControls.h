@@ -18,6 +18,10 @@ HWND CreateEdit(FormWindow& form, const RECT& layout);
 // Escape does nothing.
 HWND CreateMemo(FormWindow& form, const RECT& layout);
 
+// The name screen readers give the control (Active Accessibility's name of its client area);
+// false when the system keeps no such names.
+bool SetAccessibleName(HWND control, const std::string& name);
+
 std::string TextOf(HWND window);
 void SetTextOf(HWND window, const std::string& text);
 // A memo's text with "\n" between lines, as the other back end gives it.

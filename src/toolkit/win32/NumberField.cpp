@@ -5,6 +5,7 @@
 #include "WideText.h"
 
 #include "SpinText.h"
+#include "StepRepeat.h"
 #include "Typing.h"
 
 #include <commctrl.h>
@@ -28,9 +29,8 @@ bool Held(int key) {
 
 // ---- StepButton -------------------------------------------------------------------------------
 
-// Steps once when pressed, again after StepRepeatDelayMs and then every StepRepeatIntervalMs while
-// the mouse holds it down over it. It never takes the focus: the press puts the focus into the
-// field, which leaves the control that had it.
+// Steps while it is held down, by the rule of StepRepeat.h. It never takes the focus: the press
+// puts the focus into the field, which leaves the control that had it.
 class NumberField::StepButton {
 public:
     StepButton(NumberField& field, int direction) : field_(field), direction_(direction) {
@@ -44,9 +44,11 @@ public:
             return RegisterClassExW(&windowClass);
         }();
         static_cast<void>(registered);
-        window_ = CreateWindowExW(0, StepClass, direction > 0 ? L"Zvýšiť" : L"Znížiť",
-                                  WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, GetParent(field.edit_),
-                                  nullptr, GetModuleHandleW(nullptr), this);
+        // The window's text is what screen readers call it.
+        window_ =
+            CreateWindowExW(0, StepClass, Wide(direction > 0 ? StepUpName : StepDownName).c_str(),
+                            WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, GetParent(field.edit_), nullptr,
+                            GetModuleHandleW(nullptr), this);
         if (window_ == nullptr)
             throw std::runtime_error("Cannot create a control");
     }
@@ -54,7 +56,7 @@ public:
     StepButton(const StepButton&) = delete;
     StepButton& operator=(const StepButton&) = delete;
     ~StepButton() {
-        if (IsWindow(window_)) {
+        if (window_ != nullptr) { // not gone with the form's window already
             SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
             DestroyWindow(window_);
         }
@@ -71,6 +73,12 @@ private:
         auto* self = reinterpret_cast<StepButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self == nullptr)
             return DefWindowProcW(window, message, wParam, lParam);
+        if (message == WM_NCDESTROY) {
+            // Gone with the form's window: the button's handle is not to be used again.
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            self->window_ = nullptr;
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
         // Whatever is thrown ends the message here, as in the form's window.
         LRESULT result = 0;
         bool handled = true;
@@ -108,15 +116,16 @@ private:
 
     void OnPress() {
         SetCapture(window_);
-        pressed_ = true;
         inside_ = true;
         InvalidateRect(window_, nullptr, FALSE);
-        SetTimer(window_, RepeatTimer, static_cast<UINT>(StepRepeatDelayMs), nullptr);
-        field_.PressStep(direction_);
+        const TStepRepeat::Action action = rule_.Pressed();
+        Do(action);
+        if (action.Step)
+            field_.PressStep(direction_);
     }
 
     void OnMouseMove(POINT at) {
-        if (!pressed_)
+        if (!rule_.Down())
             return;
         RECT area{};
         GetClientRect(window_, &area);
@@ -128,19 +137,32 @@ private:
     }
 
     void OnRelease() {
-        if (!pressed_)
+        if (!rule_.Down())
             return;
-        pressed_ = false;
-        KillTimer(window_, RepeatTimer);
+        Do(rule_.Released());
         if (GetCapture() == window_)
             ReleaseCapture();
         InvalidateRect(window_, nullptr, FALSE);
     }
 
     void OnRepeat() {
-        SetTimer(window_, RepeatTimer, static_cast<UINT>(StepRepeatIntervalMs), nullptr);
-        if (pressed_ && inside_)
+        const TStepRepeat::Action action = rule_.TimerElapsed(inside_);
+        Do(action);
+        if (action.Step)
             field_.host_.StepBy(direction_);
+    }
+
+    void Do(const TStepRepeat::Action& action) {
+        switch (action.Timer) {
+        case TStepRepeat::TimerChange::Keep:
+            break;
+        case TStepRepeat::TimerChange::Start:
+            SetTimer(window_, RepeatTimer, static_cast<UINT>(action.DelayMs), nullptr);
+            break;
+        case TStepRepeat::TimerChange::Stop:
+            KillTimer(window_, RepeatTimer);
+            break;
+        }
     }
 
     void OnPaint() {
@@ -149,13 +171,13 @@ private:
         GetClientRect(window_, &area);
         DrawFrameControl(dc.Get(), &area, DFC_SCROLL,
                          (direction_ > 0 ? DFCS_SCROLLUP : DFCS_SCROLLDOWN) |
-                             (pressed_ && inside_ ? DFCS_PUSHED : 0u));
+                             (rule_.Down() && inside_ ? DFCS_PUSHED : 0u));
     }
 
     NumberField& field_;
     int direction_;
     HWND window_ = nullptr; // a child of the form beside the field's EDIT
-    bool pressed_ = false;
+    TStepRepeat rule_;
     bool inside_ = false;
 };
 
@@ -175,7 +197,8 @@ NumberField::NumberField(FormWindow& form, NumberFieldHost& host, const RECT& la
 }
 
 NumberField::~NumberField() {
-    if (IsWindow(edit_)) {
+    if (edit_ != nullptr) { // not gone with the form's window already
+        // First, so that no message of the EDIT's end reaches the rules, which are going.
         RemoveWindowSubclass(edit_, &NumberField::EditProcedure, SubclassId);
         form_.ForgetChild(edit_);
         DestroyWindow(edit_);
@@ -220,9 +243,16 @@ void NumberField::PressStep(int direction) {
     host_.StepBy(direction);
 }
 
-LRESULT CALLBACK NumberField::EditProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT CALLBACK NumberField::EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR, DWORD_PTR self) {
     auto* field = reinterpret_cast<NumberField*>(self);
+    if (message == WM_NCDESTROY) {
+        // The EDIT's last message, when it goes with the form's window before the field goes:
+        // the subclass ends with it, and the field no longer holds its handle.
+        RemoveWindowSubclass(window, &NumberField::EditProcedure, SubclassId);
+        field->edit_ = nullptr;
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
     // Whatever is thrown ends the message here: a key the filter did not judge is not typed.
     LRESULT result = 0;
     Guard([&] { result = field->EditMessage(message, wParam, lParam); });
@@ -327,9 +357,12 @@ LRESULT NumberField::OnGetDlgCode(WPARAM wParam, LPARAM lParam) {
 
 LRESULT NumberField::OnKillFocus(HWND next) {
     const LRESULT result = DefSubclassProc(edit_, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
-    // Only a move to another control of the same window leaves the field.
     HWND form = GetAncestor(edit_, GA_ROOT);
-    if (next != nullptr && next != form && GetAncestor(next, GA_ROOT) == form)
+    const TFocusTarget target = next == nullptr                      ? TFocusTarget::Nowhere
+                                : next == form                       ? TFocusTarget::TheWindowItself
+                                : GetAncestor(next, GA_ROOT) == form ? TFocusTarget::AnotherControl
+                                                                     : TFocusTarget::AnotherWindow;
+    if (LeavesTheField(target))
         host_.Leave();
     return result;
 }

@@ -37,6 +37,7 @@ public:
     NumberField& operator=(const NumberField&) = delete;
     ~NumberField();
 
+    // Null once the EDIT went with the form's window.
     HWND Edit() const { return edit_; }
     // The field's bounds, step buttons included, in layout units.
     void SetBounds(const RECT& layout);

@@ -3,7 +3,7 @@
 
 #include "Native.h"
 
-#include "toolkit/SpinEdit.h"
+#include "Backend.h"
 
 namespace tk {
 
@@ -23,22 +23,19 @@ private:
 
 } // namespace
 
-TSpinEdit::TSpinEdit(TForm* form) : TWinControl(form) {
-    auto native = std::make_unique<Native>();
-    native->fieldHost = std::make_unique<SpinRules>(*this);
-    native->field = std::make_unique<win32::NumberField>(WindowOf(*form), *native->fieldHost,
-                                                         ToRECT(BoundsRect()));
+namespace backend {
+
+TWinControl::Native* CreateSpinEdit(TSpinEdit& owner) {
+    win32::FormWindow& form = WindowOf(*owner.Form());
+    auto native = std::make_unique<TWinControl::Native>();
+    native->form = &form;
+    native->fieldHost = std::make_unique<SpinRules>(owner);
+    native->field =
+        std::make_unique<win32::NumberField>(form, *native->fieldHost, ToRECT(owner.BoundsRect()));
     native->window = native->field->Edit();
     native->focus = native->field->Edit();
-    SetNative(std::move(native));
+    return native.release();
 }
 
-std::string TSpinEdit::Text() const {
-    return Handle()->field->Text();
-}
-
-void TSpinEdit::SetText(const std::string& text) {
-    Handle()->field->SetText(text);
-}
-
+} // namespace backend
 } // namespace tk

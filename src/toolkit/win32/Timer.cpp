@@ -3,20 +3,26 @@
 
 #include "Native.h"
 
-namespace tk {
+#include "Backend.h"
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner), native_(std::make_unique<Native>()) {
-    native_->timer.OnTick = [this] { Tick(); };
+namespace tk::backend {
+
+TTimer::Native* CreateTimer(TTimer& owner) {
+    auto native = std::make_unique<TTimer::Native>();
+    native->timer.OnTick = [&owner] { owner.Elapsed(); };
+    return native.release();
 }
 
-TTimer::~TTimer() = default;
-
-bool TTimer::StartSystemTimer() {
-    return native_->timer.Start(static_cast<UINT>(interval_ > 0 ? interval_ : 0));
+void Destroy(TTimer::Native* timer) {
+    std::default_delete<TTimer::Native>()(timer);
 }
 
-void TTimer::StopSystemTimer() {
-    native_->timer.Stop();
+bool StartSystemTimer(TTimer::Native& timer, int periodMs) {
+    return timer.timer.Start(static_cast<UINT>(periodMs));
 }
 
-} // namespace tk
+void StopSystemTimer(TTimer::Native& timer) {
+    timer.timer.Stop();
+}
+
+} // namespace tk::backend

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: owns the window system's side of the program, creates the forms, runs
 // the loop, and is the boundary where an exception from any event handler is caught and reported
-// in the error box. Which members each back end defines: see Form.h.
+// in the error box.
 
 #include "toolkit/Types.h"
 
@@ -16,25 +16,28 @@ namespace tk {
 class TForm;
 
 // False when no window system can be reached, so the program can say so in one clear line
-// instead of failing deep inside the window system. Back end.
+// instead of failing deep inside the window system.
 bool DisplayAvailable();
 
 class TApplication : public TObject {
 public:
-    // Back end: the window system's application state.
+    // The window system's application state.
     struct Native;
+    struct NativeDeleter {
+        void operator()(Native* native) const;
+    };
 
     // Only the program's name is taken from argv; no argument is read, and the window system gets
     // none, so its own options (Qt's -style, -geometry, -title, -reverse, ...) have no effect.
-    TApplication(int& argc, char** argv); // back end
-    ~TApplication() override;             // back end
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
 
     void Initialize();
     // Ties the program's windows to its desktop entry, given by the entry's file name without
     // ".desktop": Wayland compositors learn the entry from the windows, and the windows take the
     // icon of that name from the icon theme, as the menu entry does. (X11 docks match windows by
     // their class, the program file's name, which the entry gives as StartupWMClass.) Call it
-    // before the forms are created. Back end; nothing to do where there is no such entry.
+    // before the forms are created. Nothing to do where the system has no such entry.
     void SetDesktopEntry(const std::string& name);
     // The first form created becomes the main form.
     template <class F> void CreateForm(F*& reference) {
@@ -75,7 +78,7 @@ public:
 private:
     void AdoptForm(std::unique_ptr<TForm> form);
 
-    std::unique_ptr<Native> native_;
+    std::unique_ptr<Native, NativeDeleter> native_;
     std::vector<std::unique_ptr<TForm>> ownedForms_;
     TForm* mainForm_ = nullptr;
     TForm* activeForm_ = nullptr;

@@ -23,7 +23,7 @@ public:
         penY_ = y;
     }
     // Draws from the pen position to (x, y) without the end point, then moves the pen there.
-    // Back end; coordinates may lie far outside the window.
+    // Coordinates may lie far outside the window.
     void LineTo(int x, int y);
 
     // Toolkit-internal.

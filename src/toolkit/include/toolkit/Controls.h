@@ -1,6 +1,5 @@
 #pragma once
-// The standard controls: push button, label, single-line edit, memo, bevel and shape. Which
-// members each back end defines: see Form.h.
+// The standard controls: push button, label, single-line edit, memo, bevel and shape.
 
 #include "toolkit/Form.h"
 

@@ -7,44 +7,10 @@
 // whatever the form repaints for its own reasons (a control that changed or moved, a part of the
 // window uncovered) loses the strokes there until they are drawn again.
 //
-// ---- Back ends ----------------------------------------------------------------------------------
-// The headers of src/toolkit/ name no type of any window system. Exactly one back end is compiled
-// with them (src/toolkit/qt/ or src/toolkit/win32/, chosen by CMake); there is no virtual back-end
-// interface. A class that needs a native object declares an opaque nested `struct Native` and
-// holds it by std::unique_ptr; the back end defines that struct and the class's members listed
-// as "back end" below. Everything else is defined once, in the portable files of src/toolkit/.
-//
-// A back end defines:
-//   TForm::Native, TWinControl::Native, TTimer::Native, TApplication::Native, TPaintContext
-//   Form.h      TGraphicControl::~TGraphicControl (releases what screen readers were given)
-//               TWinControl: TWinControl, ~TWinControl, SetNative, SetBounds, SetFocus, Focused,
-//                 SetAccessibleName, FontChanged (the constructor registers the control with
-//                 AddWinControl; SetNative then applies the font)
-//               TForm: TForm, ~TForm, SetCaption, Caption, SetPosition, SetOuterSize,
-//                 SetClientSize, SetBorderStyle, SetColor, ShowOnScreen, Hide, Visible,
-//                 Activate, ApplyTabOrder, InvalidateOwn, RepaintPending
-//   Controls.h  TButton: TButton, SetCaption, Caption, Click
-//               TLabel::Paint, TBevel::Paint, TShape::Paint
-//               TEdit: TEdit, Text, SetText;  TMemo: TMemo, Text, SetText, AppendLine
-//   SpinEdit.h  TSpinEdit: TSpinEdit, Text, SetText (it calls StepBy and Leave as the rules say)
-//   Canvas.h    TCanvas::LineTo
-//   Timer.h     TTimer: TTimer, ~TTimer, StartSystemTimer, StopSystemTimer
-//   Application.h  TApplication: TApplication, ~TApplication, SetDesktopEntry; DisplayAvailable
-//   Backend.h   the free functions there (event loop, system clock, beep, error box, decimal
-//               separator, program file, text extent, lower case, screen-reader notices)
-// A form is put where it was asked once, at its first show, and the user's moves stand: where
-// the window manager frames windows after they are mapped (X11), by the rule of Placement.h;
-// Windows places the frame itself.
-// A form's first activation handler waits until its new window has painted and settled, by the
-// rule of FirstActivation.h: the back end feeds it the window's activations, paints, moves,
-// resizes and exposures, and runs the quiet-period timer it asks for.
-// Portable: TComponent ownership, TControl bounds and font, TGraphicControl bounds and repaints,
-// tab order storage, TSpinEdit's value and step rules, TCanvas::MoveTo, the handler boundary
-// (TApplication::Guard/CallHandler/ShowException), activation bookkeeping, the first activation's
-// wait (FirstActivation.h), ProgramTitle, ErrorBoxText, the clock's arithmetic, the typing rules
-// (Typing.h), the number text rules and the step buttons' measures (SpinText.h), TForm::Show (first
-// focus, tab order), the timer's SetInterval/SetEnabled and TApplication::Run/Terminate.
-// -------------------------------------------------------------------------------------------------
+// The headers of include/toolkit/ name no type of any window system. A class that needs a native
+// object declares an opaque nested `struct Native`, which one back end defines (src/toolkit/qt/
+// or src/toolkit/win32/, chosen by CMake) and destroys. Every member function here is the
+// portable core's; what it asks of the window system is the contract in core/Backend.h.
 
 #include "toolkit/Types.h"
 
@@ -55,6 +21,7 @@
 namespace tk {
 
 class TCanvas;
+class TFirstActivation;
 class TForm;
 
 // What a graphic control paints with; defined by the back end (a painter, a device context).
@@ -114,53 +81,49 @@ protected:
 class TGraphicControl : public TControl {
 public:
     explicit TGraphicControl(TForm* form);
-    ~TGraphicControl() override; // back end
+    ~TGraphicControl() override;
     void SetBounds(int left, int top, int width, int height) override;
     // Paints this control's area of the form at once, with the form's pending own repaints.
     void Repaint();
 
-    // Back end: paints the control at its bounds, in form coordinates.
+    // Paints the control at its bounds, in form coordinates, inside the form's paint.
     virtual void Paint(TPaintContext& context) const = 0;
     // Text is read out as text; anything else is a picture with a name.
     virtual bool IsText() const { return false; }
 
-    // Toolkit-internal: the id of this control's accessibility interface, 0 while it has none.
-    unsigned AccessibleId() const { return accessibleId_; }
-    void SetAccessibleId(unsigned id) { accessibleId_ = id; }
-
 protected:
     void Invalidate();
-
-private:
-    unsigned accessibleId_ = 0;
 };
 
 // Backed by a child window of the form.
 class TWinControl : public TControl {
 public:
-    // Back end: the control's native window(s); created by the concrete control's constructor.
+    // The control's native window(s), made by the concrete control's constructor.
     struct Native;
+    struct NativeDeleter {
+        void operator()(Native* native) const;
+    };
 
-    explicit TWinControl(TForm* form); // back end
-    ~TWinControl() override;           // back end
+    explicit TWinControl(TForm* form);
+    ~TWinControl() override;
 
-    void SetBounds(int left, int top, int width, int height) override; // back end
+    void SetBounds(int left, int top, int width, int height) override;
     int TabOrder() const { return tabOrder_; }
     void SetTabOrder(int order) { tabOrder_ = order; }
-    void SetFocus();                                          // back end
-    bool Focused() const;                                     // back end
-    void SetAccessibleName(const std::string& name) override; // back end
+    void SetFocus();
+    bool Focused() const;
+    void SetAccessibleName(const std::string& name) override;
 
     // Toolkit-internal.
     Native* Handle() const { return native_.get(); }
 
 protected:
-    // The concrete control hands its native window over once it is made.
-    void SetNative(std::unique_ptr<Native> native); // back end
-    void FontChanged() override;                    // back end
+    // The concrete control hands its native window over once it is made; its font applies.
+    void SetNative(Native* native);
+    void FontChanged() override;
 
 private:
-    std::unique_ptr<Native> native_;
+    std::unique_ptr<Native, NativeDeleter> native_;
     int tabOrder_ = -1;
 };
 
@@ -168,25 +131,28 @@ enum class TBorderStyle { bsSingle, bsDialog };
 
 class TForm : public TComponent {
 public:
-    // Back end: the form's window.
+    // The form's window.
     struct Native;
+    struct NativeDeleter {
+        void operator()(Native* native) const;
+    };
 
-    TForm();           // back end
-    ~TForm() override; // back end
+    TForm();
+    ~TForm() override;
 
-    void SetCaption(const std::string& caption); // back end
-    std::string Caption() const;                 // back end
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
 
     // Outer position: the top-left corner of the window's frame on the screen. Taken once, when
     // the form is first shown; after that the user's moves stand.
-    void SetPosition(int left, int top); // back end
+    void SetPosition(int left, int top);
     // The window's outer size, frame and title bar included; the client area follows from the
     // frame once the window manager has given it one.
-    void SetOuterSize(int width, int height);  // back end
-    void SetClientSize(int width, int height); // back end
+    void SetOuterSize(int width, int height);
+    void SetClientSize(int width, int height);
     // bsSingle: fixed size, system menu, close and minimize buttons; bsDialog: close button only.
-    void SetBorderStyle(TBorderStyle style); // back end
-    void SetColor(TColor color);             // back end
+    void SetBorderStyle(TBorderStyle style);
+    void SetColor(TColor color);
     TColor Color() const { return color_; }
     const TFont& Font() const { return font_; }
 
@@ -195,9 +161,9 @@ public:
     // Shows, restores from minimized, raises and activates the window. The first show gives the
     // focus to the first control in tab order.
     void Show();
-    void Hide();          // back end
-    bool Visible() const; // back end
-    void Activate();      // back end
+    void Hide();
+    bool Visible() const;
+    void Activate();
 
     TNotifyEvent OnActivate;
 
@@ -208,17 +174,29 @@ public:
     const std::vector<TGraphicControl*>& GraphicControls() const { return graphics_; }
     // The windowed controls in tab order; equal orders keep their order of creation.
     std::vector<TWinControl*> TabOrdered() const;
-    void ApplyTabOrder(); // back end
     // A repaint for the form's own reasons: strokes in the area are lost.
-    void InvalidateOwn(const TRect& rect); // back end
+    void InvalidateOwn(const TRect& rect);
     // Paints the pending own repaints at once, before the caller goes on.
-    void RepaintPending(); // back end
+    void RepaintPending();
+
+    // Toolkit-internal: what the form's window reports. The core decides what follows.
+    // The window system made this form's window the active one (not on return from a minimized
+    // state without a change of the program's active form: that runs nothing).
+    void WindowActivated();
+    // The window painted itself; it was moved, resized or exposed; the quiet-period timer that
+    // the back end was asked to start ran out (the first activation's wait, FirstActivation.h).
+    void WindowPainted();
+    void WindowMoved();
+    void QuietPeriodOver();
+    // The close box, Alt+F4 or the system menu: closing the main form ends the program, closing
+    // another form hides it.
+    void CloseRequested();
+    // The program hid the window (not the user minimizing it).
+    void WindowHidden();
 
 private:
-    // Back end: Show's part in the window system, with the control to focus at the first show.
-    void ShowOnScreen(TWinControl* focusFirst);
-
-    std::unique_ptr<Native> native_;
+    std::unique_ptr<Native, NativeDeleter> native_;
+    std::unique_ptr<TFirstActivation> firstActivation_;
     std::unique_ptr<TCanvas> canvas_;
     std::vector<TGraphicControl*> graphics_;
     std::vector<TWinControl*> windowed_;

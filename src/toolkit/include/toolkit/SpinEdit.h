@@ -11,7 +11,7 @@ namespace tk {
 
 class TSpinEdit : public TWinControl {
 public:
-    explicit TSpinEdit(TForm* form); // back end
+    explicit TSpinEdit(TForm* form);
 
     std::int32_t MinValue() const { return minValue_; }
     std::int32_t MaxValue() const { return maxValue_; }
@@ -24,8 +24,8 @@ public:
     std::int32_t Value() const;
     // Brought into range, then written as plain decimal text.
     void SetValue(std::int64_t value);
-    std::string Text() const;              // back end
-    void SetText(const std::string& text); // back end
+    std::string Text() const;
+    void SetText(const std::string& text);
 
     // Toolkit-internal, called by the back end: a step button or the Up/Down key, and the focus
     // moving to another control of the same window (hiding, closing or deactivating the window

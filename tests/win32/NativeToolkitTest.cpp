@@ -1,0 +1,193 @@
+// The toolkit's forms and controls on the Windows API, and the program's windows on them, where
+// what they do reaches the system itself: fonts handed to the controls, the names screen readers
+// read, which window owns which, and a system that refuses a timer.
+
+#include "Data.h"
+#include "Main.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Form.h"
+#include "toolkit/SpinEdit.h"
+#include "toolkit/Timer.h"
+#include "toolkit/win32/Native.h"
+#include "toolkit/win32/NativeControls.h"
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NativeToolkit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tk::SetErrorReport([this](const std::string& caption, const std::string& message) {
+            reports.push_back(caption + "|" + message);
+        });
+        tk::SetBeep([] {});
+    }
+    void TearDown() override {
+        tk::SetErrorReport({});
+        tk::SetBeep({});
+    }
+
+    int argc = 1;
+    char name[16] = "win32_tests";
+    char* argv[2] = {name, nullptr};
+    tk::TApplication application{argc, argv};
+    std::vector<std::string> reports;
+};
+
+// What a control's window holds when WM_SETFONT hands it a new font: its font until then, which
+// must still be a font at that moment.
+struct FontHandover {
+    int handovers = 0;
+    int previousStillAFont = 0;
+};
+
+LRESULT CALLBACK WatchFontHandover(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR, DWORD_PTR data) {
+    if (message == WM_SETFONT) {
+        auto* seen = reinterpret_cast<FontHandover*>(data);
+        const auto previous = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
+        ++seen->handovers;
+        if (previous != nullptr && GetObjectType(previous) == OBJ_FONT)
+            ++seen->previousStillAFont;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+TEST_F(NativeToolkit, AFontChangeReleasesTheOldFontOnlyAfterTheHandover) {
+    tk::TForm form;
+    auto* edit = new tk::TEdit(&form);
+    auto* spin = new tk::TSpinEdit(&form);
+    for (HWND window : {edit->Handle()->window, spin->Handle()->window}) {
+        FontHandover seen;
+        ASSERT_TRUE(
+            SetWindowSubclass(window, &WatchFontHandover, 1, reinterpret_cast<DWORD_PTR>(&seen)));
+        tk::TFont font = tk::TFont{"Arial", 13, false};
+        edit->SetFont(font);
+        spin->SetFont(font);
+        font.Bold = true;
+        edit->SetFont(font);
+        spin->SetFont(font);
+        RemoveWindowSubclass(window, &WatchFontHandover, 1);
+        EXPECT_EQ(seen.handovers, 2);
+        EXPECT_EQ(seen.previousStillAFont, 2);
+    }
+}
+
+// The form's window takes the controls' windows with it when it goes first: each control lets
+// go of its window then, and has no stale handle to destroy later.
+TEST_F(NativeToolkit, ControlsLetGoOfTheirWindowsWhenTheFormsWindowGoesFirst) {
+    tk::TForm form;
+    auto* edit = new tk::TEdit(&form);
+    auto* memo = new tk::TMemo(&form);
+    HWND editWindow = edit->Handle()->window;
+    ASSERT_TRUE(DestroyWindow(form.Handle()->window.Handle()));
+    EXPECT_FALSE(IsWindow(editWindow));
+    EXPECT_EQ(edit->Handle()->window, nullptr);
+    EXPECT_EQ(memo->Handle()->window, nullptr);
+}
+
+// The name screen readers read for a control, through Active Accessibility.
+std::wstring AccessibleName(HWND window) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&accessible))))
+        return L"(no accessible object)";
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    const HRESULT got = accessible->get_accName(self, &name);
+    accessible->Release();
+    if (FAILED(got) || name == nullptr)
+        return L"(no name)";
+    std::wstring text(name, SysStringLen(name));
+    SysFreeString(name);
+    return text;
+}
+
+TEST_F(NativeToolkit, NumberFieldsAndTheLogCarryTheirAccessibleNames) {
+    tk::TForm form;
+    auto* spin = new tk::TSpinEdit(&form);
+    auto* memo = new tk::TMemo(&form);
+    // Wine 8 keeps no annotated names: its IAccPropServices::SetHwndPropStr answers E_NOTIMPL,
+    // and its EDIT's accessible object has no name to give.
+    if (!tk::win32::SetAccessibleName(spin->Handle()->focus, "?"))
+        GTEST_SKIP() << "the system keeps no accessible names given to a window";
+    spin->SetAccessibleName("Vzdialenosť značiek (cm):");
+    memo->SetAccessibleName("Záznam priemerov guľôčok");
+    EXPECT_EQ(AccessibleName(spin->Handle()->focus), L"Vzdialenosť značiek (cm):");
+    EXPECT_EQ(AccessibleName(memo->Handle()->focus), L"Záznam priemerov guľôčok");
+}
+
+// The settings dialog belongs to the bench, as a dialog to the window it was opened from; the
+// bench going first leaves the dialog's window to its own form.
+TEST_F(NativeToolkit, TheProgramsOtherFormsAreOwnedByItsMainForm) {
+    auto bench = std::make_unique<tk::TForm>();
+    tk::TForm dialog;
+    dialog.SetBorderStyle(tk::TBorderStyle::bsDialog);
+    ASSERT_EQ(application.MainForm(), bench.get());
+    HWND benchWindow = bench->Handle()->window.Handle();
+    HWND dialogWindow = dialog.Handle()->window.Handle();
+    bench->Show();
+    dialog.Show();
+    EXPECT_EQ(GetWindow(dialogWindow, GW_OWNER), benchWindow);
+    EXPECT_EQ(GetWindow(benchWindow, GW_OWNER), nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(dialogWindow, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+    dialog.Hide();
+    bench.reset();
+    EXPECT_TRUE(IsWindow(dialogWindow));
+    EXPECT_EQ(GetWindow(dialogWindow, GW_OWNER), nullptr);
+}
+
+// The program's Start when the system has no timer left: the error once, no run going on, and
+// the next Start, with timers again, runs as the first.
+class NativeRunControl : public NativeToolkit {
+protected:
+    void SetUp() override {
+        NativeToolkit::SetUp();
+        Main::ResetRunState();
+        form1 = std::make_unique<Main::TForm1>();
+        Main::Form1 = form1.get();
+        form2 = std::make_unique<Data::TForm2>();
+        Data::Form2 = form2.get();
+    }
+    void TearDown() override {
+        tk::RefuseSystemTimers(false);
+        Data::Form2 = nullptr;
+        Main::Form1 = nullptr;
+        form2.reset();
+        form1.reset();
+        NativeToolkit::TearDown();
+    }
+
+    std::unique_ptr<Main::TForm1> form1;
+    std::unique_ptr<Data::TForm2> form2;
+};
+
+TEST_F(NativeRunControl, StartWithoutATimerReportsItOnceAndNoRunGoesOn) {
+    tk::RefuseSystemTimers(true);
+    Main::Form1->Button1->Click();
+    ASSERT_EQ(reports,
+              (std::vector<std::string>{application.Title() + "|Not enough timers available."}));
+    EXPECT_FALSE(Main::Form1->Timer1->Enabled());
+    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1");
+    tk::RefuseSystemTimers(false);
+    Main::Form1->Button1->Click();
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(Main::Form1->Timer1->Enabled());
+    EXPECT_EQ(Main::Form1->Memo1->Text().rfind("Memo1\n", 0), 0u);
+    Main::Form1->Timer1->SetEnabled(false);
+}
+
+} // namespace
