@@ -362,9 +362,10 @@ void FormWindow::OnPaint() {
     {
         const PaintDC dc(window_.Get());
         FillArea(dc.Get(), gdi_, dc.Area(), background_);
-        host_.PaintGraphics(dc.Get(), dc.Area());
+        Guard([&] { host_.PaintGraphics(dc.Get(), dc.Area()); });
     }
     gdi_.Trim();
+    // Painted, even if a control failed to: the first activation does not wait for ever.
     host_.Painted();
 }
 
