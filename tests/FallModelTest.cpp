@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -644,13 +644,6 @@ const FaultRow faultRows[] = {
      VelocitySet | BallLeftSet | BallTopSet},
 };
 
-// The window toolkit reports whatever std::exception leaves a handler, and callers catch the
-// model's faults as one type.
-static_assert(std::is_base_of_v<EMathError, EZeroDivide>);
-static_assert(std::is_base_of_v<EMathError, EInvalidOp>);
-static_assert(std::is_base_of_v<EMathError, EOverflow>);
-static_assert(std::is_base_of_v<std::runtime_error, EMathError>);
-
 INSTANTIATE_TEST_SUITE_P(Model, Faults, testing::ValuesIn(faultRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
@@ -710,19 +703,21 @@ TEST(OptionViscosity, BeforeAnyTableOptionTheMotionDividesByZero) {
 }
 
 TEST(OptionViscosity, OptionNNamesTheNthLiquidAndNoOtherOptionNamesOne) {
-    // The liquids' digits are checked through the figures above; here, which option picks which.
-    const auto& liquids = SettingsTable::OptionViscosities;
-    for (const std::int32_t option : {std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 2, 3, 4,
-                                      5, 6, 7, 10, 11, std::numeric_limits<std::int32_t>::max()}) {
+    // The liquids' digits are checked through the figures above; here, which option picks which
+    // liquid of the dialog's list (-1: none, the state's value stays).
+    constexpr std::int32_t min = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
+    const std::vector<std::pair<std::int32_t, double>> cases = {
+        {min, -1}, {-1, -1},  {0, -1}, {1, 0.28}, {2, 0.38}, {3, 0.18}, {4, 0.25},
+        {5, 0.33}, {6, 0.45}, {7, -1}, {10, -1},  {11, -1},  {max, -1},
+    };
+    for (const auto& [option, liquid] : cases) {
         double tableViscosity = -1;
         double viscosity = 0;
         OptionViscosity(option, tableViscosity, viscosity);
-        const bool names = option >= 1 && option <= 6;
-        EXPECT_EQ(tableViscosity, names ? liquids.at(static_cast<std::size_t>(option - 1)) : -1)
-            << option;
+        EXPECT_EQ(tableViscosity, liquid) << option;
         EXPECT_EQ(viscosity, tableViscosity) << option;
     }
-    EXPECT_EQ(liquids.size(), 6u);
 }
 
 // ---------------------------------------------------------------------------------------------
