@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace drive {
 
