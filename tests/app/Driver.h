@@ -4,7 +4,8 @@
 // tests/app/win32/Driver.cpp posts the messages Windows would and runs them through the
 // program's own message step. The tests see only the toolkit's classes and these functions.
 //
-// Coordinates are the form's client area in layout pixels (96 dpi).
+// Coordinates and sizes are in layout pixels (96 dpi); points are in the form's client area unless
+// said otherwise.
 
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"

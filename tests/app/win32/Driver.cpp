@@ -432,7 +432,7 @@ bool IsMinimized(const tk::TForm& form) {
 tk::TPoint FramePosition(const tk::TForm& form) {
     RECT r{};
     GetWindowRect(FormHandle(form), &r);
-    return {r.left, r.top};
+    return {Unscale(form, r.left), Unscale(form, r.top)};
 }
 
 tk::TSize FrameSize(const tk::TForm& form) {
