@@ -69,6 +69,33 @@ TEST_F(HandlerBoundary, ExceptionInAPaintIsReportedAndTheWindowGoesOn) {
     EXPECT_TRUE(Main::Form1->Visible());
 }
 
+// An interval below 1 starts no system timer: the timer is enabled, never ticks and reports no
+// refusal, on either back end; another timer's ticks meanwhile show that time went on.
+TEST_F(HandlerBoundary, ATimerWithoutAnIntervalIsEnabledAndNeverTicks) {
+    for (const int interval : {0, -100}) {
+        SCOPED_TRACE(interval);
+        int idleTicks = 0;
+        int clockTicks = 0;
+        auto* idle = new tk::TTimer(Main::Form1);
+        idle->SetInterval(interval);
+        idle->OnTimer = [&](tk::TObject*) { ++idleTicks; };
+        auto* clock = new tk::TTimer(Main::Form1);
+        clock->SetInterval(10);
+        clock->OnTimer = [&](tk::TObject*) { ++clockTicks; };
+        idle->SetEnabled(true);
+        clock->SetEnabled(true);
+        EXPECT_TRUE(idle->Enabled());
+        ASSERT_TRUE(WaitFor([&] { return clockTicks >= 5; }));
+        EXPECT_EQ(idleTicks, 0);
+        // A real interval given later starts it.
+        idle->SetInterval(10);
+        ASSERT_TRUE(WaitFor([&] { return idleTicks >= 1; }));
+        idle->SetEnabled(false);
+        clock->SetEnabled(false);
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
 class AcceleratorKeys : public testing_support::WindowsTest {};
 
 // Keys with Alt (or the system key) type nothing into an edit of either window, and the bench's
