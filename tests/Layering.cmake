@@ -71,7 +71,8 @@ foreach(i RANGE ${last})
     if(status EQUAL 0)
       message(FATAL_ERROR "${relative} (${layer}): a file of its layer can include ${header}")
     endif()
-    if(NOT err MATCHES "No such file or directory")
+    # GCC's words and clang's.
+    if(NOT err MATCHES "No such file or directory|file not found")
       message(FATAL_ERROR "${relative} (${layer}): the probe for ${header} failed for another "
                           "reason than a missing header:\n${err}")
     endif()
