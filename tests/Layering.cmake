@@ -2,6 +2,9 @@
 #   - the toolkit core's files are compiled with no window system's include path and no include
 #     root that reaches a back end;
 #   - the program's files (Kalvorn, Main, Data) likewise;
+#   - no such file includes a window system's header, at any depth (a system header such as
+#     <windows.h> sits on the compiler's own path, which no include path keeps out): read from the
+#     compiler's list of each file's dependencies;
 #   - and so a program file or a core file that includes a Qt header or a back end's header does
 #     not compile: checked by compiling such a file with a real core file's and program file's
 #     command.
@@ -26,10 +29,23 @@ foreach(i RANGE ${last})
   else()
     continue()
   endif()
-  separate_arguments(arguments UNIX_COMMAND "${command}")
+  string(JSON directory GET "${commands}" ${i} directory)
+  # A response file (MinGW's include paths come in one) is read in place of its name.
+  separate_arguments(given UNIX_COMMAND "${command}")
+  set(arguments)
+  foreach(argument IN LISTS given)
+    if(argument MATCHES "^@(.*)$")
+      get_filename_component(response "${CMAKE_MATCH_1}" ABSOLUTE BASE_DIR "${directory}")
+      file(READ "${response}" content)
+      separate_arguments(inside UNIX_COMMAND "${content}")
+      list(APPEND arguments ${inside})
+    else()
+      list(APPEND arguments "${argument}")
+    endif()
+  endforeach()
   foreach(argument IN LISTS arguments)
     if(argument MATCHES "^-(I|isystem)(.*)$")
-      get_filename_component(dir "${CMAKE_MATCH_2}" ABSOLUTE)
+      get_filename_component(dir "${CMAKE_MATCH_2}" ABSOLUTE BASE_DIR "${directory}")
       if(dir MATCHES "[Qq]t6?(/|$)|/Qt[A-Z]")
         message(FATAL_ERROR "${relative} (${layer}) is compiled with Qt's include path ${dir}")
       endif()
@@ -44,30 +60,49 @@ foreach(i RANGE ${last})
     endif()
   endforeach()
 
+  # The file's own command without its output, source and dependency-file arguments.
+  set(base_arguments)
+  set(skip_next FALSE)
+  foreach(argument IN LISTS arguments)
+    if(skip_next)
+      set(skip_next FALSE)
+      continue()
+    endif()
+    if(argument STREQUAL "-o" OR argument STREQUAL "-c")
+      set(skip_next TRUE)
+      continue()
+    endif()
+    if(argument MATCHES "^-M")
+      continue()
+    endif()
+    list(APPEND base_arguments "${argument}")
+  endforeach()
+  list(GET base_arguments 0 compiler)
+  list(SUBLIST base_arguments 1 -1 flags)
+
+  # What the file includes, at any depth: no window system's header. A system header such as
+  # <windows.h> is on the compiler's own path, where no include path keeps it out; this finds it.
+  execute_process(COMMAND "${compiler}" ${flags} -M "${file}"
+    WORKING_DIRECTORY "${directory}" RESULT_VARIABLE status OUTPUT_VARIABLE depends
+    ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${relative}: its dependencies could not be listed:\n${err}")
+  endif()
+  string(TOLOWER "${depends}" depends)
+  foreach(system "/windows\\.h" "/qt[a-z0-9]*/" "/x11/" "/wayland")
+    if(depends MATCHES "${system}")
+      message(FATAL_ERROR "${relative} (${layer}) includes a window system's header "
+                          "(${system}):\n${depends}")
+    endif()
+  endforeach()
+
   # The same command on a file that reaches for what its layer must not see.
-  foreach(header "<QWidget>" "\"toolkit/qt/QtAccess.h\"" "\"qt/QtAccess.h\"" "\"QtAccess.h\"")
+  foreach(header "<QWidget>" "\"toolkit/qt/QtAccess.h\"" "\"qt/QtAccess.h\"" "\"QtAccess.h\""
+                 "\"toolkit/win32/FormWindow.h\"" "\"win32/FormWindow.h\"")
     set(probe "${PROBE_DIR}/layering_probe.cpp")
     file(WRITE "${probe}" "#include ${header}\n")
-    set(probe_arguments)
-    set(skip_next FALSE)
-    foreach(argument IN LISTS arguments)
-      if(skip_next)
-        set(skip_next FALSE)
-        continue()
-      endif()
-      if(argument STREQUAL "-o" OR argument STREQUAL "-c")
-        set(skip_next TRUE)
-        continue()
-      endif()
-      if(argument MATCHES "^-M")
-        continue() # no dependency files for the probe
-      endif()
-      list(APPEND probe_arguments "${argument}")
-    endforeach()
-    list(GET probe_arguments 0 compiler)
-    list(SUBLIST probe_arguments 1 -1 flags)
     execute_process(COMMAND "${compiler}" ${flags} -fsyntax-only "${probe}"
-      WORKING_DIRECTORY "${PROBE_DIR}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+      WORKING_DIRECTORY "${directory}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
     if(status EQUAL 0)
       message(FATAL_ERROR "${relative} (${layer}): a file of its layer can include ${header}")
     endif()

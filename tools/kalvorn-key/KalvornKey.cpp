@@ -1,8 +1,10 @@
 // kalvorn-key: the instructor's answer key for Kalvorn. See KeyCommand.h and --help.
 
 #include "KeyCommand.h"
+#include "KeySystem.h"
 
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +15,8 @@
 #endif
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> given = AnswerKey::ProgramArguments(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin(), given.end());
     AnswerKey::Host host;
     host.separators = AnswerKey::UserSeparators();
 #ifdef _WIN32

@@ -2,6 +2,7 @@
 
 #include "AnswerKey.h"
 #include "FallModel.h"
+#include "KeySystem.h"
 #include "Marks.h"
 #include "NumberText.h"
 #include "SettingsTable.h"
@@ -442,7 +443,7 @@ bool WriteText(std::ostream& out, const std::string& text, std::string_view line
 // Writes the table to the file, replacing it; the message of a failure, empty on success.
 std::string WriteFile(const std::string& path, const std::vector<Row>& rows, Form form,
                       const Host& host) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = OpenForWriting(path);
     if (file == nullptr) {
         return "cannot write " + Quoted(path) + ": " + std::strerror(errno);
     }

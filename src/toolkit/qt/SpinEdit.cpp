@@ -36,11 +36,14 @@ public:
         repeat_.setSingleShot(true);
         repeat_.setParent(this); // found by the tests, which drive the repeat instead of waiting
         repeat_.setObjectName(QStringLiteral("repeat"));
-        QObject::connect(this, &QToolButton::pressed, this, [this] { Do(rule_.Pressed()); });
-        QObject::connect(this, &QToolButton::released, this, [this] { Do(rule_.Released()); });
+        // Each step is the program's work: inside the handler guard, as on Windows.
+        QObject::connect(this, &QToolButton::pressed, this,
+                         [this] { Guarded([this] { Do(rule_.Pressed()); }); });
+        QObject::connect(this, &QToolButton::released, this,
+                         [this] { Guarded([this] { Do(rule_.Released()); }); });
         // While the button is held, Qt shows it down exactly while the pointer is over it.
         QObject::connect(&repeat_, &QTimer::timeout, this,
-                         [this] { Do(rule_.TimerElapsed(isDown())); });
+                         [this] { Guarded([this] { Do(rule_.TimerElapsed(isDown())); }); });
     }
 
     std::function<void()> Step;

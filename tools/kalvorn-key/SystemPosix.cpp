@@ -1,6 +1,8 @@
-// The spreadsheet's separators on a POSIX system: the C library's LC_NUMERIC of the environment,
-// read without changing the program's own locale.
+// The answer key on a POSIX system: the spreadsheet's separators are the C library's LC_NUMERIC of
+// the environment, read without changing the program's own locale; arguments and file names are
+// the bytes the system has.
 
+#include "KeySystem.h"
 #include "KeyTable.h"
 
 #include <langinfo.h>
@@ -23,6 +25,14 @@ Separators UserSeparators() {
     // Spreadsheets of such locales read "," as the decimal separator and ";" between cells.
     separators.list = separators.decimal == "," ? ";" : ",";
     return separators;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return {argv + (argc > 0 ? 1 : 0), argv + argc};
+}
+
+std::FILE* OpenForWriting(const std::string& path) {
+    return std::fopen(path.c_str(), "wb");
 }
 
 } // namespace AnswerKey
