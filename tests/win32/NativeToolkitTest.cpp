@@ -1,15 +1,12 @@
-// The toolkit's forms and controls on the Windows API, and the program's windows on them, where
-// what they do reaches the system itself: fonts handed to the controls, the names screen readers
-// read, which window owns which, and a system that refuses a timer.
-
-#include "Data.h"
-#include "Main.h"
+// The toolkit's forms and controls on the Windows API, where what they do reaches the system
+// itself: fonts handed to the controls, the names screen readers read, and which window owns
+// which. (A system that refuses a timer is the program's behaviour: tests/app/RunControlTest.cpp,
+// on both back ends.)
 
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 #include "toolkit/SpinEdit.h"
-#include "toolkit/Timer.h"
 #include "toolkit/win32/Native.h"
 #include "toolkit/win32/NativeControls.h"
 
@@ -148,46 +145,6 @@ TEST_F(NativeToolkit, TheProgramsOtherFormsAreOwnedByItsMainForm) {
     bench.reset();
     EXPECT_TRUE(IsWindow(dialogWindow));
     EXPECT_EQ(GetWindow(dialogWindow, GW_OWNER), nullptr);
-}
-
-// The program's Start when the system has no timer left: the error once, no run going on, and
-// the next Start, with timers again, runs as the first.
-class NativeRunControl : public NativeToolkit {
-protected:
-    void SetUp() override {
-        NativeToolkit::SetUp();
-        Main::ResetRunState();
-        form1 = std::make_unique<Main::TForm1>();
-        Main::Form1 = form1.get();
-        form2 = std::make_unique<Data::TForm2>();
-        Data::Form2 = form2.get();
-    }
-    void TearDown() override {
-        tk::RefuseSystemTimers(false);
-        Data::Form2 = nullptr;
-        Main::Form1 = nullptr;
-        form2.reset();
-        form1.reset();
-        NativeToolkit::TearDown();
-    }
-
-    std::unique_ptr<Main::TForm1> form1;
-    std::unique_ptr<Data::TForm2> form2;
-};
-
-TEST_F(NativeRunControl, StartWithoutATimerReportsItOnceAndNoRunGoesOn) {
-    tk::RefuseSystemTimers(true);
-    Main::Form1->Button1->Click();
-    ASSERT_EQ(reports,
-              (std::vector<std::string>{application.Title() + "|Not enough timers available."}));
-    EXPECT_FALSE(Main::Form1->Timer1->Enabled());
-    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1");
-    tk::RefuseSystemTimers(false);
-    Main::Form1->Button1->Click();
-    EXPECT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(Main::Form1->Timer1->Enabled());
-    EXPECT_EQ(Main::Form1->Memo1->Text().rfind("Memo1\n", 0), 0u);
-    Main::Form1->Timer1->SetEnabled(false);
 }
 
 } // namespace
