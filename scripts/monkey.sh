@@ -51,18 +51,8 @@ if [ "$windows" -eq 1 ]; then
     cmake --build "$build" --target app_tests -j "$(nproc)"
 
     # The virtual display, its window manager and the Wine prefix, all gone when the script ends.
-    source scripts/x-session.sh
-    prefix=$(mktemp -d "${KALVORN_WINE_TMP:-/tmp/kalvorn-wine}.XXXXXX")
-    cleanup() {
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-        x_session_stop
-        rm -rf "$prefix"
-    }
-    trap cleanup EXIT
-    x_session_start
-    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     source scripts/wine-prefix.sh
-    prepare_wine_prefix
+    wine_session_start
     # As ctest sets it up (tests/CMakeLists.txt): the test binary's windows are Wine's alone.
     wine reg add 'HKCU\Software\Wine\AppDefaults\app_tests.exe\X11 Driver' /v Managed \
         /t REG_SZ /d N /f >/dev/null 2>&1

@@ -11,6 +11,7 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKALVORN_BUILD_TESTS=OFF
 cmake --build build/release --target Kalvorn -j "$(nproc)" >/dev/null
 
 source scripts/x-session.sh
+source scripts/window-checks.sh
 work=$(mktemp -d)
 cleanup() {
     if [ -n "${app_pid:-}" ]; then
@@ -25,17 +26,6 @@ x_session_start
 
 build/release/Kalvorn >/dev/null 2>&1 &
 app_pid=$!
-
-# Runs a check until it passes or LIMIT seconds are over.
-poll() {
-    local limit=$1
-    shift
-    local deadline=$((SECONDS + limit))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
 
 # The one mapped window with this title, once openbox has framed it.
 window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }

@@ -25,6 +25,8 @@
 set -euo pipefail
 # shellcheck source=scripts/packages.sh
 source "$(dirname "$0")/packages.sh"
+# shellcheck source=scripts/window-checks.sh
+source "$(dirname "$0")/window-checks.sh"
 require_packages "${WINDOWS_PACKAGES[@]}"
 
 exe=${1:?usage: scripts/windows-e2e.sh PATH/TO/Kalvorn.exe}
@@ -37,10 +39,6 @@ mkdir -p "$shots"
 
 bench_title='Kalvorn'
 dialog_title='Zadaj pociatocne hodnoty'
-# The tube's marks span columns 120 to 239 (the line to 240 leaves its end point out).
-mark_first=120
-mark_last=239
-
 reported=
 fail() {
     echo "windows-e2e: $*" >&2
@@ -63,20 +61,6 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
-
-# Runs a check until it passes or LIMIT seconds are over; the check leaves in `why` what it saw.
-why=
-poll() {
-    local limit=$1
-    shift
-    local deadline=$((SECONDS + limit))
-    until "$@"; do
-        if ((SECONDS >= deadline)); then
-            return 1
-        fi
-        sleep 0.1
-    done
-}
 
 # The mapped windows with exactly this title.
 windows_titled() {
@@ -128,26 +112,6 @@ client_area_is() {
 expect_client_area() {
     poll 10 client_area_is "$1" "$3" || fail "$2: $why, the layout gives $3"
     echo "$2: $why"
-}
-
-# The colours of a client row from one column to another, one #RRGGBB a line.
-row_colours() {
-    local shot=$1 row=$2 from=$3 to=$4
-    convert "$shot" -crop "$((to - from + 1))x1+$from+$row" +repage -depth 8 txt:- |
-        sed -n 's/^[0-9]*,[0-9]*: .*\(#[0-9A-Fa-f]\{6\}\).*/\1/p' | cut -c1-7
-}
-
-# A mark is black from column 120 to 239 and nowhere beside.
-mark_black() {
-    local shot=$1 row=$2
-    local colours
-    colours=$(row_colours "$shot" "$row" $((mark_first - 1)) $((mark_last + 1)))
-    local inside outside
-    inside=$(sed -n '2,$p' <<<"$colours" | sed '$d' | grep -c '^#000000$' || true)
-    outside=$( (head -n 1 <<<"$colours"; tail -n 1 <<<"$colours") | grep -c '^#000000$' || true)
-    why="row $row: $inside of $((mark_last - mark_first + 1)) pixels black in columns"
-    why+=" $mark_first-$mark_last, $outside black beside them"
-    [ "$inside" -eq $((mark_last - mark_first + 1)) ] && [ "$outside" -eq 0 ]
 }
 
 # A painted-out mark: the form's background colour (taken left of the tube, on the same row)
@@ -233,11 +197,6 @@ box_traced() {
 bench_shown() {
     kill -0 "$app_pid" 2>/dev/null || fail "Kalvorn.exe ended before its bench appeared"
     one_window_titled "$bench_title"
-}
-
-program_ended() {
-    why="the program still runs"
-    ! kill -0 "$app_pid" 2>/dev/null
 }
 
 # ---- 1, 2: start-up --------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 set -euo pipefail
 # shellcheck source=scripts/packages.sh
 source "$(dirname "$0")/packages.sh"
+# shellcheck source=scripts/window-checks.sh
+source "$(dirname "$0")/window-checks.sh"
 require_packages "${WINDOWS_PACKAGES[@]}"
 
 build=$(realpath "${1:?usage: scripts/windows-msi.sh BUILD_FOLDER}")
@@ -56,17 +58,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Runs a check until it passes or LIMIT seconds are over; the check leaves in `why` what it saw.
-why=
-poll() {
-    local limit=$1
-    shift
-    local deadline=$((SECONDS + limit))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
 
 [ -f "$msi" ] || fail "no $msi: build the target msi first"
 
@@ -351,18 +342,7 @@ lower_mark_shown() {
         why="no capture of the bench"
         return 1
     }
-    local colours
-    colours=$(convert "$work/bench.png" -crop 122x1+119+350 +repage -depth 8 txt:- |
-        sed -n 's/^[0-9]*,[0-9]*: .*\(#[0-9A-Fa-f]\{6\}\).*/\1/p' | cut -c1-7 | tr '\n' ' ')
-    local black=""
-    for _ in $(seq 120); do black+="#000000 "; done
-    why="row 350, columns 119 to 240: $colours"
-    [[ "$colours" == "#"??????" $black#"??????" " ]] && [[ "$colours" != "#000000 "* ]] &&
-        [[ "$colours" != *" #000000 " ]]
-}
-program_ended() {
-    why="it still runs"
-    ! kill -0 "$app_pid" 2>/dev/null
+    mark_black "$work/bench.png" 350
 }
 wine 'C:\Program Files\Kalvorn\Kalvorn.exe' >"$work/Kalvorn.out" 2>&1 &
 app_pid=$!

@@ -37,20 +37,8 @@ version=$(sed -n 's/^project(Kalvorn VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 mingw=x86_64-w64-mingw32
 
 # The virtual display, its window manager and the Wine prefix, all gone when the script ends.
-source scripts/x-session.sh
-prefix=$(mktemp -d "${KALVORN_WINE_TMP:-/tmp/kalvorn-wine}.XXXXXX")
-cleanup() {
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-    x_session_stop
-    rm -rf "$prefix"
-}
-trap cleanup EXIT
-x_session_start
-
-# No Mono or Gecko download prompts, no debug chatter on the programs' error output.
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 source scripts/wine-prefix.sh
-prepare_wine_prefix
+wine_session_start
 step_done "Wine prefix"
 
 # Both programs, whatever an earlier configuration of the folder left in its cache.

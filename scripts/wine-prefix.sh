@@ -1,4 +1,5 @@
-# Sourced by scripts/windows.sh and scripts/bench-windows.sh.
+# Sourced by scripts/windows.sh, scripts/monkey.sh and scripts/bench-windows.sh, after
+# scripts/packages.sh.
 
 # Readies the throw-away Wine prefix that WINEPREFIX names, in the environment or through the
 # command prefix given (for example `env -i ... WINEPREFIX=...`): one Wine server for all that
@@ -13,4 +14,24 @@ prepare_wine_prefix() {
         "$@" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${font%%=*}" /t REG_SZ \
             /d "${font#*=}" /f >/dev/null 2>&1
     done
+}
+
+# A throw-away Wine prefix, readied as above, on a virtual display of its own with openbox
+# (scripts/x-session.sh); WINEPREFIX, WINEDEBUG (no debug chatter on the programs' error output)
+# and WINEDLLOVERRIDES (no Mono or Gecko download prompts) exported. All of it is gone when the
+# script ends: this sets the script's EXIT trap. KALVORN_WINE_TMP chooses where the prefix goes.
+wine_session_start() {
+    # shellcheck source=scripts/x-session.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/x-session.sh"
+    wine_session_prefix=$(mktemp -d "${KALVORN_WINE_TMP:-/tmp/kalvorn-wine}.XXXXXX")
+    trap wine_session_stop EXIT
+    x_session_start
+    export WINEPREFIX=$wine_session_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    prepare_wine_prefix
+}
+
+wine_session_stop() {
+    WINEPREFIX=$wine_session_prefix wineserver -k 2>/dev/null || true
+    x_session_stop
+    rm -rf "$wine_session_prefix"
 }

@@ -12,6 +12,7 @@
 #include "toolkit/SpinEdit.h"
 #include "toolkit/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -143,7 +144,13 @@ int CloseMainFormAndRun(const tk::TForm& form, int timeoutMs);
 class Snapshot {
 public:
     explicit Snapshot(const tk::TForm& form);
-    std::uint32_t At(int x, int y) const;
+    // 0xFFFFFFFF outside the client area.
+    std::uint32_t At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+            return 0xFFFFFFFFu;
+        return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                       static_cast<std::size_t>(x)];
+    }
     int Width() const { return width_; }
     int Height() const { return height_; }
 

@@ -1,6 +1,6 @@
 // Every control of both windows has a name for screen readers, painted ones included.
 
-#include "Fixture.h"
+#include "QtFixture.h"
 
 #include <QAccessible>
 #include <QToolButton>

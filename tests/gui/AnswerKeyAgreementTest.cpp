@@ -4,7 +4,7 @@
 // millisecond; where the key reports a fault, the program reports the same one at the same Start
 // or tick.
 
-#include "Fixture.h"
+#include "QtFixture.h"
 
 #include "AnswerKey.h"
 #include "FallModel.h"

@@ -3,7 +3,7 @@
 // and the scale factor.
 // Everything the program does through its windows is tested on both back ends in tests/app/.
 
-#include "Fixture.h"
+#include "QtFixture.h"
 
 #include <QAbstractButton>
 #include <QInputMethodEvent>

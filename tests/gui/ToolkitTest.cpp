@@ -3,7 +3,7 @@
 // faces Qt picks for the layout's fonts. (The handler boundary, keys in an edit and the canvas's
 // lines are tested on both back ends, in tests/app/ToolkitTest.cpp.)
 
-#include "Fixture.h"
+#include "QtFixture.h"
 
 #include "toolkit/Canvas.h"
 #include "toolkit/Clock.h"

@@ -319,13 +319,6 @@ Snapshot::Snapshot(const tk::TForm& form) {
                 image.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) & 0xFFFFFFu;
 }
 
-std::uint32_t Snapshot::At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        return 0xFFFFFFFFu;
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                   static_cast<std::size_t>(x)];
-}
-
 std::uint32_t Rgb(tk::TColor color) {
     return tk::ToQColor(color).rgb() & 0xFFFFFFu;
 }

@@ -574,13 +574,6 @@ Snapshot::Snapshot(const tk::TForm& form) {
         }
 }
 
-std::uint32_t Snapshot::At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        return 0xFFFFFFFFu;
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                   static_cast<std::size_t>(x)];
-}
-
 std::uint32_t Rgb(tk::TColor color) {
     const COLORREF c = tk::win32::ColorOf(color);
     return (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
