@@ -10,6 +10,8 @@
 
 #include <commctrl.h>
 
+#include <optional>
+
 namespace tk {
 
 namespace backend {
@@ -39,7 +41,7 @@ bool DisplayAvailable() {
     return true; // a Windows program always has its desktop
 }
 
-int RunEventLoop() {
+std::optional<int> RunEventLoop() {
     return win32::RunMessageLoop();
 }
 

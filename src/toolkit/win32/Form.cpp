@@ -42,8 +42,13 @@ namespace backend {
 
 // ---- Forms ------------------------------------------------------------------------------------
 
-TForm::Native* CreateForm(TForm& form) {
-    return std::make_unique<TForm::Native>(form).release();
+TForm::Native* CreateForm(TForm& form, TForm::Native* owner) {
+    auto native = std::make_unique<TForm::Native>(form);
+    // As a dialog belongs to the window that opened it: no task bar button of its own, kept
+    // above its owner, minimized with it.
+    if (owner != nullptr)
+        native->window.SetOwner(owner->window.Handle());
+    return native.release();
 }
 
 void Destroy(TForm::Native* form) {
@@ -56,12 +61,6 @@ void SetCaption(TForm::Native& form, const std::string& caption) {
 
 std::string Caption(const TForm::Native& form) {
     return form.window.Caption();
-}
-
-// Windows puts a window where it is asked, frame included, and never moves it on its own: the
-// position given before the first show is the placement, and the user's moves stand.
-void SetPosition(TForm::Native& form, int left, int top) {
-    form.window.SetPosition(left, top);
 }
 
 void SetOuterSize(TForm::Native& form, int width, int height) {
@@ -81,15 +80,17 @@ void ColorChanged(TForm::Native& form) {
     form.window.SetBackground(form.form.Color());
 }
 
-void Show(TForm::Native& form, TWinControl* focusFirst) {
-    // The program's other windows belong to its main window, as a dialog belongs to the window
-    // that opened it: no task bar button of their own, kept above it, minimized with it.
-    if (Application != nullptr && Application->MainForm() != nullptr &&
-        Application->MainForm() != &form.form)
-        form.window.SetOwner(WindowOf(*Application->MainForm()).Handle());
-    form.window.Show(focusFirst != nullptr && focusFirst->Handle() != nullptr
-                         ? focusFirst->Handle()->focus
-                         : nullptr);
+void Show(TForm::Native& form, const TFirstShow* first) {
+    HWND focus = nullptr;
+    if (first != nullptr) {
+        // Windows puts a window where it is asked, frame included, and never moves it on its
+        // own: the first show's position is the placement, and the user's moves stand.
+        if (first->Position)
+            form.window.SetPosition(first->Position->X, first->Position->Y);
+        if (first->Focus != nullptr && first->Focus->Handle() != nullptr)
+            focus = first->Focus->Handle()->focus;
+    }
+    form.window.Show(focus);
 }
 
 void Hide(TForm::Native& form) {

@@ -4,6 +4,8 @@
 #include "System.h"
 #include "WideText.h"
 
+#include "Typing.h"
+
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -184,8 +186,6 @@ void FormWindow::SetOwner(HWND owner) {
 }
 
 void FormWindow::SetPosition(int left, int top) {
-    if (shownBefore_)
-        return; // placed at the first show; from then on the window is where the user puts it
     position_ = POINT{left, top};
     ApplyFrame(clientSizeGiven_);
 }
@@ -421,12 +421,18 @@ void FormWindow::ForgetChild(HWND child) {
 
 void FormWindow::OnCommand(WORD id, WORD code, HWND control) {
     if (control == nullptr && id == IDOK) {
-        // Enter, from the dialog manager: it presses the focused button. The windows have no
+        // Enter, from the dialog manager, which sends it for either Enter key and any modifier
+        // but Alt: it presses the focused button by the toolkit's rule. The windows have no
         // default button, and Enter anywhere else does nothing.
+        TKeyStroke enter;
+        enter.Key = TKeyName::Enter;
+        enter.Accelerator = (GetKeyState(VK_MENU) & 0x8000) != 0 &&
+                            (GetKeyState(VK_CONTROL) & 0x8000) == 0;
         HWND focus = GetFocus();
         const auto found = commands_.find(focus);
-        if (found != commands_.end() && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
-                                         (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0)
+        if (PressesButton(enter) && found != commands_.end() &&
+            (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
+             (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0)
             SendMessageW(focus, BM_CLICK, 0, 0);
         return;
     }

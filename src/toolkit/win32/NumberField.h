@@ -55,6 +55,7 @@ private:
     LRESULT OnKillFocus(HWND next);
     LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
     void PlaceButtons();
+    void DestroyEdit();
 
     class StepButton;
     friend class StepButton;
