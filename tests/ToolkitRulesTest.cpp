@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltUp", {"", true, false, Key::Up}, ".", TTyping::Pass, TTyping::Drop},
         KeyCase{"AltDown", {"", true, false, Key::Down}, ".", TTyping::Pass, TTyping::Drop},
         KeyCase{"EnterKey", {"\r", false, false, Key::Enter}, ".", TTyping::Pass, TTyping::Refuse},
-        KeyCase{"EnterKeyWithoutText", {"", false, false, Key::Enter}, ".", TTyping::Pass,
+        KeyCase{"EnterKeyWithoutText",
+                {"", false, false, Key::Enter},
+                ".",
+                TTyping::Pass,
                 TTyping::Refuse}),
     [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
 
@@ -140,9 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonKeyCase{"CtrlM", {"\r", false, true, Key::Other}, false},
                       ButtonKeyCase{"Space", {" ", false, false, Key::Other}, false},
                       ButtonKeyCase{"Up", {"", false, false, Key::Up}, false}),
-    [](const ::testing::TestParamInfo<ButtonKeyCase>& row) {
-        return std::string(row.param.name);
-    });
+    [](const ::testing::TestParamInfo<ButtonKeyCase>& row) { return std::string(row.param.name); });
 
 // ---- A step button held down ------------------------------------------------------------------
 

@@ -25,8 +25,9 @@ namespace tk {
 namespace {
 
 // Qt presses a button with Enter only when it is a default button; these windows have none,
-// yet Enter on a focused button presses it, by the rule of PressesButton. Its accelerator presses it at once: Qt would
-// animate the press for 100 ms first, and the handler's clock reading would come that late.
+// yet Enter on a focused button presses it, by the rule of PressesButton. Its accelerator presses
+// it at once: Qt would animate the press for 100 ms first, and the handler's clock reading would
+// come that late.
 class PushButton : public QPushButton {
 public:
     explicit PushButton(QWidget* parent) : QPushButton(parent) {

@@ -426,8 +426,8 @@ void FormWindow::OnCommand(WORD id, WORD code, HWND control) {
         // default button, and Enter anywhere else does nothing.
         TKeyStroke enter;
         enter.Key = TKeyName::Enter;
-        enter.Accelerator = (GetKeyState(VK_MENU) & 0x8000) != 0 &&
-                            (GetKeyState(VK_CONTROL) & 0x8000) == 0;
+        enter.Accelerator =
+            (GetKeyState(VK_MENU) & 0x8000) != 0 && (GetKeyState(VK_CONTROL) & 0x8000) == 0;
         HWND focus = GetFocus();
         const auto found = commands_.find(focus);
         if (PressesButton(enter) && found != commands_.end() &&
