@@ -204,8 +204,9 @@ is_active() {
 # server, while the window manager keeps the window it last activated itself.
 wine_tells_window_manager() {
     local driver
-    driver=$(find /usr/lib /usr/local/lib /opt -path '*wine*' -name winex11.so 2>/dev/null |
-        head -n 1 || true)
+    # Where Debian's and WineHQ's packages put it: .../wine/x86_64-unix/winex11.so.
+    driver=$(find /usr/lib /usr/local/lib /opt -maxdepth 4 -path '*/wine/*' -name winex11.so \
+        2>/dev/null | head -n 1 || true)
     [ -n "$driver" ] || fail "Wine's X11 driver (winex11.so) was not found"
     grep -qa _NET_ACTIVE_WINDOW "$driver"
 }
