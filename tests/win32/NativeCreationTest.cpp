@@ -98,9 +98,8 @@ std::ostream& operator<<(std::ostream& out, const RefusalCase& c) {
 class RefusedControlWindow : public ::testing::TestWithParam<RefusalCase> {
 protected:
     void SetUp() override {
-        tk::SetErrorReport([this](const std::string&, const std::string& message) {
-            reports.push_back(message);
-        });
+        tk::SetErrorReport(
+            [this](const std::string&, const std::string& message) { reports.push_back(message); });
     }
     void TearDown() override { tk::SetErrorReport({}); }
 
@@ -149,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A number field is an EDIT and two step buttons: each of them refused in turn.
         RefusalCase{"NumberFieldsEdit", [](tk::TForm* form) { new tk::TSpinEdit(form); }, 0},
         RefusalCase{"NumberFieldsUpButton", [](tk::TForm* form) { new tk::TSpinEdit(form); }, 1},
-        RefusalCase{"NumberFieldsDownButton", [](tk::TForm* form) { new tk::TSpinEdit(form); },
-                    2}),
+        RefusalCase{"NumberFieldsDownButton", [](tk::TForm* form) { new tk::TSpinEdit(form); }, 2}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
 
 // A form whose own window is refused: no window of it stays, and the program's main form is
