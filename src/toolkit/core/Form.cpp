@@ -230,6 +230,11 @@ void TForm::WindowHidden() {
         Application->FormHidden(this);
 }
 
+void TForm::ScaleChanged() {
+    for (TGraphicControl* control : graphics_)
+        control->ScaleChanged();
+}
+
 void TForm::Show() {
     TWinControl* focusFirst = nullptr;
     if (!shownBefore_) {
