@@ -246,8 +246,17 @@ TEST_F(NativeAccessibility, TheBenchsPaintedPartsAreChildrenWithNamesRolesAndPla
     EXPECT_EQ(NameOf(bench.Get(), hit.lVal), L"Viskozita");
     const RECT start = ScreenBounds(*Main::Form1->Button1);
     ASSERT_EQ(bench->accHitTest(start.left + 2, start.top + 2, &hit), S_OK);
-    EXPECT_EQ(hit.vt, VT_DISPATCH);
+    ASSERT_EQ(hit.vt, VT_DISPATCH);
+    Com<IAccessible> button;
+    ASSERT_EQ(hit.pdispVal->QueryInterface(__uuidof(IAccessible), button.OutVoid()), S_OK);
     VariantClear(&hit);
+    HWND buttonWindow = nullptr;
+    ASSERT_EQ(WindowFromAccessibleObject(button.Get(), &buttonWindow), S_OK);
+    EXPECT_EQ(buttonWindow, Main::Form1->Button1->Handle()->window);
+    // Off the client area, nothing of the form's.
+    const RECT frame = ScreenBounds(*Main::Form1->Label1);
+    EXPECT_EQ(bench->accHitTest(frame.left, frame.top - 40, &hit), S_FALSE);
+    EXPECT_EQ(hit.vt, VT_EMPTY);
 }
 
 TEST_F(NativeAccessibility, TheStopwatchsDisplayIsReadAsTheTimeItShowsAndAnnouncedWhenItChanges) {

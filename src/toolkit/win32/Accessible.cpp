@@ -465,12 +465,16 @@ public:
             if (!Connected())
                 return Gone();
             // The child windows lie above the painted parts, and the later parts above the earlier.
-            const HRESULT system = standard_->accHitTest(x, y, child);
-            if (FAILED(system) || child->vt != VT_I4 || child->lVal != CHILDID_SELF)
-                return system;
             POINT at{x, y};
-            if (ScreenToClient(link_->window, &at) == FALSE)
-                return system;
+            RECT client{};
+            GetClientRect(link_->window, &client);
+            if (ScreenToClient(link_->window, &at) == FALSE || PtInRect(&client, at) == FALSE)
+                return S_FALSE; // not on the form's client area
+            HWND hit = ChildWindowFromPointEx(link_->window, at, CWP_SKIPINVISIBLE);
+            const std::vector<HWND> windows = ChildWindows();
+            for (std::size_t i = 0; i < windows.size(); ++i)
+                if (windows[i] == hit)
+                    return ChildAt(Parts() + static_cast<LONG>(i) + 1, child);
             for (LONG index = Parts() - 1; index >= 0; --index) {
                 AccessiblePart part;
                 if (link_->parts->Part(index, part) && PtInRect(&part.bounds, at) != FALSE) {
@@ -478,7 +482,8 @@ public:
                     return S_OK;
                 }
             }
-            return system;
+            *child = ChildIdVariant(CHILDID_SELF);
+            return S_OK;
         });
     }
 
