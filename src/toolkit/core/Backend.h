@@ -68,8 +68,9 @@ std::string SystemDecimalSeparator();
 std::string ProgramFile();
 // Text, UTF-8, in lower case by the system's rules for every script.
 std::string LowerCase(std::string_view text);
-// The width of the text in the font, and the font's line height, in pixels.
-TSize TextExtent(const TFont& font, const std::string& text);
+// The width of the text in the font, and the font's line height, in layout pixels, as the form
+// paints it at its scale: bounds of this size hold the whole text.
+TSize TextExtent(TForm::Native& form, const TFont& font, const std::string& text);
 
 // ---- Forms
 // ---------------------------------------------------------------------------------------

@@ -263,6 +263,11 @@ void TForm::WindowHidden() {
         Application->FormHidden(this);
 }
 
+void TForm::ScaleChanged() {
+    for (TGraphicControl* control : graphics_)
+        control->ScaleChanged();
+}
+
 void TForm::Show() {
     if (shownBefore_) {
         backend::Show(*native_, nullptr);

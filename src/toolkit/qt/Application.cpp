@@ -141,7 +141,8 @@ std::string LowerCase(std::string_view text) {
         .toStdString();
 }
 
-TSize TextExtent(const TFont& font, const std::string& text) {
+TSize TextExtent(TForm::Native&, const TFont& font, const std::string& text) {
+    // Qt scales the layout's pixels itself: text is measured in them.
     const QFontMetrics metrics(ToQFont(font));
     return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
 }

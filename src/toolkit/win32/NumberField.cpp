@@ -1,5 +1,6 @@
 #include "NumberField.h"
 
+#include "Accessible.h"
 #include "FormWindow.h"
 #include "System.h"
 #include "WideText.h"
@@ -82,12 +83,16 @@ private:
         // Whatever is thrown ends the message here, as in the form's window.
         LRESULT result = 0;
         bool handled = true;
-        Guard([&] { handled = self->Dispatch(message, lParam, result); });
+        Guard([&] { handled = self->Dispatch(message, wParam, lParam, result); });
         return handled ? result : DefWindowProcW(window, message, wParam, lParam);
     }
 
-    bool Dispatch(UINT message, LPARAM lParam, LRESULT& result) {
+    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         switch (message) {
+        case WM_GETOBJECT:
+            // The system takes a window of this class for a bare client area.
+            result = AnswerAsPushButton(window_, wParam, lParam);
+            return result != 0;
         case WM_MOUSEACTIVATE:
             result = MA_ACTIVATE;
             return true;

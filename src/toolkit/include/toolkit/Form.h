@@ -101,6 +101,9 @@ public:
     virtual void Paint(TPaintContext& context) const = 0;
     // Text is read out as text; anything else is a picture with a name.
     virtual bool IsText() const { return false; }
+    // Toolkit-internal: the form is painted at another scale; a control sized by its content
+    // fits itself anew.
+    virtual void ScaleChanged() {}
 
 protected:
     void Invalidate();
@@ -209,6 +212,9 @@ public:
     void CloseRequested();
     // The program hid the window (not the user minimizing it).
     void WindowHidden();
+    // The window is painted at another scale (it went to a monitor of another dpi): the graphic
+    // controls fit themselves to it.
+    void ScaleChanged();
 
 private:
     std::unique_ptr<Native, NativeDeleter> native_;
