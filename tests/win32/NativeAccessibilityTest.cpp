@@ -378,6 +378,27 @@ TEST_F(AccessibleLife, WhatAControlThrowsEndsAsAnErrorOfTheCall) {
     EXPECT_EQ(object->get_accName(ChildId(-5), &name), E_INVALIDARG);
 }
 
+// A control deleted before its form leaves the tree; the others keep their numbers, and a control
+// made afterwards joins the tree.
+TEST_F(AccessibleLife, AControlDeletedBeforeItsFormLeavesTheTreeAndANewOneJoinsIt) {
+    tk::TForm form;
+    auto* first = new tk::TLabel(&form);
+    first->SetCaption("Dráha");
+    auto* second = new tk::TLabel(&form);
+    second->SetCaption("Hustota");
+    Com<IAccessible> object = ClientObject(FormWindowOf(form));
+    ASSERT_NE(object.Get(), nullptr);
+    EXPECT_EQ(NameOf(object.Get(), 1), L"Dráha");
+    delete first;
+    auto* third = new tk::TLabel(&form);
+    third->SetCaption("Priemer");
+    BSTR name = nullptr;
+    EXPECT_NE(object->get_accName(ChildId(1), &name), S_OK);
+    EXPECT_EQ(name, nullptr);
+    EXPECT_EQ(NameOf(object.Get(), 2), L"Hustota");
+    EXPECT_EQ(NameOf(object.Get(), 3), L"Priemer");
+}
+
 // ---- text at another dpi
 // ---------------------------------------------------------------------------
 

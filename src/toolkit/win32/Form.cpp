@@ -63,9 +63,11 @@ void TForm::Native::DpiChanged() {
 }
 
 void TForm::Native::LearnParts() const {
-    const std::vector<TGraphicControl*>& graphics = form.GraphicControls();
-    for (std::size_t i = parts_.size(); i < graphics.size(); ++i)
-        parts_.push_back(graphics[i]);
+    // A control deleted before its form leaves the form's list, and its number here stays unused
+    // (ForgetPart): a control is new here if it has no number yet, wherever it stands in the list.
+    for (const TGraphicControl* control : form.GraphicControls())
+        if (std::find(parts_.begin(), parts_.end(), control) == parts_.end())
+            parts_.push_back(control);
 }
 
 long TForm::Native::PartCount() const {

@@ -50,8 +50,8 @@ struct TForm::Native final : win32::FormHost, win32::AccessibleParts {
     win32::FormAccessibility accessibility;
 
 private:
-    // The form's graphic controls as screen readers were last told of them: the form only ever
-    // adds to its list, so a control keeps its place here; one that went is null.
+    // The form's graphic controls as screen readers were last told of them: a control keeps its
+    // number for as long as it lives; one that went is null.
     void LearnParts() const;
     mutable std::vector<const TGraphicControl*> parts_;
 };
