@@ -7,7 +7,10 @@
 # manager shows:
 #   1. the bench and the settings dialog appear with the layout's client areas: 264 x 575 for the
 #      bench (270 x 600 with Wine's frame), 275 x 228 for the dialog; under a window manager the X
-#      window Wine makes for a top-level window is its client area;
+#      window Wine makes for a top-level window is its client area; read from another process as a
+#      screen reader reads it (Active Accessibility, tests/win32/AccessibleTreeClient.cpp), the
+#      bench's client area has the children "Viskozita", of the role static text, and "0.00"
+#      (the stopwatch);
 #   2. at start-up, once the bench has settled, the upper mark (row 110) is painted out and the
 #      lower mark is black on row 350, columns 120 to 239;
 #   3. Alt+S logs "2.77 mm", the first ball at the initial settings (the answer key's first row),
@@ -24,7 +27,8 @@
 #
 # Wine's message box offers no Ctrl+C, so its text is read from Wine's trace of the message
 # boxes it shows (the channel "msgbox", added to WINEDEBUG for this program only).
-# Usage: scripts/windows-e2e.sh PATH/TO/Kalvorn.exe
+# Usage: scripts/windows-e2e.sh PATH/TO/Kalvorn.exe [PATH/TO/AccessibleTreeClient.exe]
+# (the client by default where the cross build puts it: tests/ beside Kalvorn.exe)
 set -euo pipefail
 # shellcheck source=scripts/packages.sh
 source "$(dirname "$0")/packages.sh"
@@ -34,6 +38,8 @@ require_packages "${WINDOWS_PACKAGES[@]}"
 
 exe=${1:?usage: scripts/windows-e2e.sh PATH/TO/Kalvorn.exe}
 [ -f "$exe" ] || { echo "windows-e2e: no $exe" >&2; exit 1; }
+tree_client=${2:-$(dirname "$exe")/tests/AccessibleTreeClient.exe}
+[ -f "$tree_client" ] || { echo "windows-e2e: no $tree_client" >&2; exit 1; }
 : "${DISPLAY:?windows-e2e: DISPLAY must name the display to run on}"
 : "${WINEPREFIX:?windows-e2e: WINEPREFIX must name the Wine prefix to run in}"
 shots=$(dirname "$exe")/e2e
@@ -219,6 +225,47 @@ expect_log() {
     echo "log: ${1//$'\n'/ | }"
 }
 
+# The bench's client area as a screen reader in another process reads it: the client's lines,
+# CHILD ROLE ROLE-TEXT NAME VALUE, tab-separated, in $shots/accessible-tree.txt. A cross-process
+# call that never returns stops the client, not the check.
+accessible_tree_read() {
+    local status=0
+    timeout 20 wine "$tree_client" >"$shots/accessible-tree.txt" 2>"$shots/accessible-tree.err" ||
+        status=$?
+    sed -i 's/\r$//' "$shots/accessible-tree.txt" "$shots/accessible-tree.err"
+    if [ "$status" -ne 0 ]; then
+        why="the client ended with status $status: \"$(tail -n 1 "$shots/accessible-tree.err")\""
+        return 1
+    fi
+    why="$(wc -l <"$shots/accessible-tree.txt") children read, named:"
+    why+=" $(cut -f 4 "$shots/accessible-tree.txt" | sed 's/.*/"&"/' | paste -sd ' ' -)"
+    # ROLE_SYSTEM_STATICTEXT is 41 (0x29).
+    awk -F '\t' '$4 == "Viskozita" && $2 == 41 { found = 1 } END { exit !found }' \
+        "$shots/accessible-tree.txt" || {
+        why+="; none named \"Viskozita\" with the role 41 (static text)"
+        return 1
+    }
+    awk -F '\t' '$4 == "0.00" || $5 == "0.00" { found = 1 } END { exit !found }' \
+        "$shots/accessible-tree.txt" || {
+        why+="; none with the name or value \"0.00\""
+        return 1
+    }
+}
+
+expect_accessible_tree() {
+    poll 10 accessible_tree_read || fail "the bench read from another process: $why"
+    echo "the bench read from another process: $why"
+    # Wine's own object for a child window (oleacc's, OBJID_WINDOW) answers no role, name or
+    # value (E_NOTIMPL); Windows' does. What is not checked is said, not failed.
+    local unanswered
+    unanswered=$(grep -c $'^window [^\t]*\t\t(get_accRole failed with 0x80004001)' \
+        "$shots/accessible-tree.txt" || true)
+    if [ "$unanswered" -gt 0 ]; then
+        echo "windows-e2e: warning: the bench's $unanswered child windows not checked: this Wine's" \
+            "object for a window answers no role, name or value (E_NOTIMPL)" >&2
+    fi
+}
+
 # The titles of the mapped windows, for a failure's message.
 titles_shown() {
     local window
@@ -274,6 +321,8 @@ read -r left top _ <<<"$(geometry_of "$bench")"
 if [ "$left, $top" != "211, 142" ]; then
     echo "windows-e2e: warning: the bench's client area is at ($left, $top), not at (211, 142)" >&2
 fi
+# Before a Start changes the stopwatch's "0.00".
+expect_accessible_tree
 expect_marks "start-up" 1-start.png 110:out 350:black
 # The first activation comes after the bench has settled: nothing repaints the marks away later.
 expect_bench_settled "start-up" 1-start-later.png 110:out 350:black

@@ -10,7 +10,8 @@
 #     LibreOffice Calc, scripts/windows-key-spreadsheet.sh;
 #   - neither program imports a DLL beyond Windows' own;
 #   - a smoke test of Kalvorn.exe as a whole process, scripts/windows-e2e.sh: its two windows'
-#     client areas, the marks at start-up, a Start's log line read back through the clipboard,
+#     client areas, the bench's painted parts read by a screen reader's calls from another process
+#     (tests/win32/AccessibleTreeClient.cpp), the marks at start-up, a Start's log line read back through the clipboard,
 #     the one error box of a zero diameter, and the end of the program at Alt+F4;
 # and leaves build/windows/Kalvorn-<version>-windows-x64.zip (the programs, the licence and how to
 # run them).
@@ -92,7 +93,7 @@ done
 step_done "DLL imports"
 
 # On the same display, window manager and prefix; it leaves its captures in $build/e2e/.
-bash scripts/windows-e2e.sh "$build/Kalvorn.exe"
+bash scripts/windows-e2e.sh "$build/Kalvorn.exe" "$build/tests/AccessibleTreeClient.exe"
 step_done "Kalvorn.exe end to end"
 
 # The zip: the programs without their debugging information, the licence and the how-to, the texts
