@@ -199,9 +199,8 @@ tk::TRect Unscaled(const tk::TForm& form, tk::TRect r) {
             Unscale(form, r.Height)};
 }
 
-// Handles messages until none is pending. Under Wine the X server's answers (a change of the
-// active window among them) are read while the thread looks for messages, and may bring more.
-// The bound only keeps a window that never stops asking to be painted from holding the test.
+// Handles messages until none is pending, including those that handling them posts. The bound
+// only keeps a window that never stops asking to be painted from holding the test.
 void ProcessUntilIdle() {
     for (int round = 0; round < 100; ++round) {
         ProcessPending();
