@@ -353,7 +353,8 @@ std::vector<bool> Ink(const tk::TFont& font, const std::wstring& text) {
 
 // The layout's texts are Slovak: in each of the layout's fonts, each of its letters with a caron
 // shows a glyph of its own, neither the plain letter (what a Western character set's best fit
-// makes of it) nor what the font draws for a character it lacks.
+// makes of it), nor the question mark of a code page without it, nor what is drawn for a
+// character no font has.
 TEST(LayoutFont, DrawsTheSlovakLettersOfEveryLayoutFont) {
     const std::vector<tk::TFont> fonts = {
         tk::TFont{"MS Sans Serif", 11, false}, // buttons and fields
@@ -365,6 +366,7 @@ TEST(LayoutFont, DrawsTheSlovakLettersOfEveryLayoutFont) {
     for (const tk::TFont& font : fonts) {
         const std::string name = font.Name + " " + std::to_string(font.Height);
         const std::vector<bool> lacking = Ink(font, missing);
+        const std::vector<bool> question = Ink(font, L"?");
         for (const auto& [slovak, plain] :
              {std::pair{L"\x013E", L"l"}, std::pair{L"\x0161", L"s"}, std::pair{L"\x0165", L"t"},
               std::pair{L"\x017E", L"z"}}) {
@@ -372,6 +374,8 @@ TEST(LayoutFont, DrawsTheSlovakLettersOfEveryLayoutFont) {
             ASSERT_FALSE(drawn.empty()) << name;
             EXPECT_NE(std::count(drawn.begin(), drawn.end(), true), 0) << name;
             EXPECT_NE(drawn, Ink(font, plain)) << name << ", the plain " << Narrow(plain);
+            EXPECT_NE(drawn, question)
+                << name << ", U+" << std::hex << static_cast<unsigned>(slovak[0]);
             EXPECT_NE(drawn, lacking)
                 << name << ", U+" << std::hex << static_cast<unsigned>(slovak[0]);
         }
