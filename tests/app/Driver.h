@@ -134,8 +134,8 @@ struct Frame {
 Frame FrameOf(const tk::TForm& form);
 // The control's window(s), form coordinates.
 tk::TRect Bounds(const tk::TWinControl& control);
-// How many top-level windows of the program are shown with the form's caption (1 unless the form
-// was duplicated).
+// How many form windows of the program are shown with the form's caption (1 unless the form was
+// duplicated).
 int WindowsOf(const tk::TForm& form);
 // Another program's window takes over the keyboard, and goes again when the object dies.
 class OtherWindow {

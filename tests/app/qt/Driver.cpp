@@ -316,11 +316,12 @@ tk::TRect Bounds(const tk::TWinControl& control) {
 }
 
 int WindowsOf(const tk::TForm& form) {
-    // Every window shown with the form's caption, whichever widget it is.
+    // Every form's window shown with the form's caption (an error box has the program's).
     const QString caption = W(form)->windowTitle();
     int windows = 0;
     for (const QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowTitle() == caption)
+        if (dynamic_cast<const tk::FormWidget*>(window) != nullptr && window->isVisible() &&
+            window->windowTitle() == caption)
             ++windows;
     return windows;
 }

@@ -526,17 +526,24 @@ tk::TRect Bounds(const tk::TWinControl& control) {
 }
 
 int WindowsOf(const tk::TForm& form) {
+    // Every form's window shown with the form's caption (an error box has the program's).
     struct Count {
         std::wstring caption;
+        std::wstring windowClass;
         int windows = 0;
-    } count{Wide(form.Caption())};
+    } count{Wide(form.Caption()), {}};
+    wchar_t name[64] = {};
+    GetClassNameW(FormHandle(form), name, 64);
+    count.windowClass = name;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM data) {
             auto& c = *reinterpret_cast<Count*>(data);
             wchar_t text[256] = {};
             GetWindowTextW(window, text, 256);
-            if (IsWindowVisible(window) && c.caption == text)
+            wchar_t kind[64] = {};
+            GetClassNameW(window, kind, 64);
+            if (IsWindowVisible(window) && c.caption == text && c.windowClass == kind)
                 ++c.windows;
             return TRUE;
         },
