@@ -12,9 +12,12 @@
 #      lower mark is black on row 350, columns 120 to 239;
 #   3. Alt+S logs "2.77 mm", the first ball at the initial settings (the answer key's first row),
 #      read back from the log through the X clipboard;
-#   4. Alt+N shows the dialog, transient for the bench (owned by it); a diameter of 0 typed there
-#      makes Alt+S show one error box, caption "Kalvorn", text "Floating point division by
-#      zero.", and one only while the timer would tick; Enter closes it;
+#   4. Alt+N shows the dialog, transient for the bench (owned by it); with the dialog open behind
+#      the active bench, Alt+N makes the dialog the active window again and the keys go to it
+#      (the window manager's side is checked where Wine's X11 driver tells the window manager);
+#      a diameter of 0 typed there makes Alt+S show one error box, caption "Kalvorn", text
+#      "Floating point division by zero.", and one only while the timer would tick; Enter
+#      closes it;
 #   5. Alt+F4 on the bench ends the program within seconds, with exit status 0.
 # The captures of each state, the last screen on a failure and Wine's output are left in the
 # folder e2e/ beside Kalvorn.exe.
@@ -151,11 +154,61 @@ expect_marks() {
     echo "$what: marks ${*:2}"
 }
 
+# The bench has settled when two captures in a row show the same pixels; until then the marks
+# hold in each capture, or marks_lost says how they did not.
+last_pixels=
+bench_settled() {
+    local shot=$1
+    shift
+    if ! marks_are "$shot" "$@"; then
+        marks_lost=$why
+        return 0
+    fi
+    local pixels
+    pixels=$(convert "$shots/$shot" -depth 8 rgb:- | md5sum)
+    why="the bench's captures still change"
+    [ "$pixels" = "$last_pixels" ] && return 0
+    last_pixels=$pixels
+    return 1
+}
+
+expect_bench_settled() {
+    local what=$1
+    shift
+    marks_lost=
+    last_pixels=
+    poll 10 bench_settled "$@" || fail "$what: $why"
+    [ -z "$marks_lost" ] || fail "$what: later, $marks_lost (see $shots/$1)"
+    echo "$what: settled, marks ${*:2}"
+}
+
 clipboard_is() {
     local text
     text=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
     why="the clipboard holds \"${text//$'\n'/\\n}\""
     [ "$text" = "$1" ]
+}
+
+# The window manager's active window, which gets the keys from the X server.
+is_active() {
+    local active
+    active=$(xdotool getactivewindow 2>/dev/null || true)
+    why="the active window is ${active:-none}"
+    [ -z "$active" ] || why+=" (\"$(xdotool getwindowname "$active" 2>/dev/null || true)\")"
+    [ "$active" = "$1" ]
+}
+
+# Whether Wine's X11 driver tells the window manager which window the program has activated:
+# only a driver that knows _NET_ACTIVE_WINDOW asks for it. Wine 8.0 (Debian 12) does not: a window
+# that the program activates is active inside Wine, and gets the keys that come through the X
+# server, while the window manager keeps the window it last activated itself.
+wine_tells_window_manager() {
+    local driver
+    # Where Debian's and WineHQ's packages put it: .../wine/x86_64-unix/winex11.so.
+    driver=$(find /usr/lib /usr/local/lib /opt -maxdepth 4 -path '*/wine/*' -name winex11.so \
+        2>/dev/null | head -n 1 || true)
+    [ -n "$driver" ] || fail "Wine's X11 driver (winex11.so) was not found"
+    grep -qa _NET_ACTIVE_WINDOW "$driver"
 }
 
 # The whole log, as a user copies it: click into it, select all, Ctrl+C.
@@ -183,6 +236,13 @@ box_count_is() {
     count=$(error_boxes | wc -w)
     why="$count error boxes"
     [ "$count" -eq "$1" ]
+}
+
+box_count_above() {
+    local count
+    count=$(error_boxes | wc -w)
+    why="$count error boxes"
+    [ "$count" -gt "$1" ]
 }
 
 trace_lines() {
@@ -216,8 +276,7 @@ if [ "$left, $top" != "211, 142" ]; then
 fi
 expect_marks "start-up" 1-start.png 110:out 350:black
 # The first activation comes after the bench has settled: nothing repaints the marks away later.
-sleep 0.5
-marks_are 1-start-later.png 110:out 350:black || fail "start-up: half a second later, $why"
+expect_bench_settled "start-up" 1-start-later.png 110:out 350:black
 
 # ---- 3: a Start ------------------------------------------------------------------------------
 
@@ -238,11 +297,31 @@ transient_for=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed -n 's/.*window id # \
 if [ -z "$transient_for" ] || [ $((transient_for)) -ne $((bench)) ]; then
     fail "Alt+N: the dialog is not transient for the bench (${transient_for:-no WM_TRANSIENT_FOR})"
 fi
+# The diameter field takes the dialog's focus, which it gets back whenever the dialog is active.
 activate "$dialog" dialog
 click "$dialog" 204 26
+# Asked for again while it is open behind the active bench, the dialog comes to the front as the
+# active window, and the keys go to its field.
+click "$bench" 200 520
+poll 10 is_active "$bench" || fail "a click on the bench did not make it the active window: $why"
+keys alt+n
+if wine_tells_window_manager; then
+    poll 10 is_active "$dialog" || fail "Alt+N with the dialog open behind the bench: $why"
+    echo "Alt+N with the dialog open: the dialog is the active window"
+else
+    echo "windows-e2e: warning: Alt+N with the dialog open: not checked that the window manager" \
+        "makes the dialog active; this Wine's X11 driver does not tell it (no _NET_ACTIVE_WINDOW)," \
+        "only the keys' way to the dialog is" >&2
+fi
 keys ctrl+a
 type_text 0
+keys ctrl+a ctrl+c
+poll 10 clipboard_is 0 || fail "typed after Alt+N, the dialog's diameter field: expected \"0\", $why"
+echo "typed after Alt+N: the diameter field holds 0"
 import -window "$dialog" "$shots/4-dialog.png"
+# Each window made active by the window manager in turn, so that Wine's active window is the
+# window manager's again.
+activate "$dialog" dialog
 activate "$bench" bench
 keys alt+s
 poll 10 box_count_is 1 || fail "Alt+S with the diameter 0: $why titled \"$bench_title\"," \
@@ -250,8 +329,12 @@ poll 10 box_count_is 1 || fail "Alt+S with the diameter 0: $why titled \"$bench_
 box=$(error_boxes)
 import -window "$box" "$shots/4-error-box.png"
 poll 10 box_traced || fail "the error box: $why"
-# Ticks run under the box: one box must stay one, not a box a tick.
-sleep 1
+# Ticks run under the box: one box must stay one, not a box a tick. A second box would come
+# within the run's timer period (100 ms); it is waited for over ten periods at least (poll's
+# bound is in whole seconds of the shell's clock: this one ends one to two seconds from now).
+if poll 2 box_count_above 1; then
+    fail "Alt+S with the diameter 0: $why, expected one"
+fi
 box_count_is 1 || fail "Alt+S with the diameter 0: $why a second later, expected one"
 [ "$(trace_lines)" -eq 1 ] || fail "Wine traced $(trace_lines) message boxes, expected one"
 text=$(sed -n 's/^.*trace:msgbox:[^ ]* L"\(.*\)"$/\1/p' "$shots/wine.log" | tr -d '\r')

@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    tk::TApplication application(argc, argv);
+    // Where the host runs the event loop (a browser), Run returns at once and the windows live
+    // on after main: the application is the program's, not this call's.
+    static tk::TApplication application(argc, argv);
     tk::Application->Initialize();
     tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn");
     tk::Application->CreateForm(Main::Form1);

@@ -22,6 +22,7 @@
 namespace {
 
 using tk::TTyping;
+using Key = tk::TKeyName;
 
 // ---- Typing
 // ---------------------------------------------------------------------------------------
@@ -94,8 +95,55 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"AltBackspace", {"\b", true, false}, ".", TTyping::Pass, TTyping::Pass},
         KeyCase{"AltEnter", {"\r", true, false}, ".", TTyping::Drop, TTyping::Refuse},
         // AltGr is reported without Alt: it is how many layouts type "@" or "{".
-        KeyCase{"AltGrCharacter", {"@", false, false}, ".", TTyping::Pass, TTyping::Refuse}),
+        KeyCase{"AltGrCharacter", {"@", false, false}, ".", TTyping::Pass, TTyping::Refuse},
+        // The keys a number field takes by the key, before any text: Up and Down step, but with
+        // Alt they are system keys and do nothing; Enter is refused from either key, with its
+        // text or without.
+        KeyCase{"Up", {"", false, false, Key::Up}, ".", TTyping::Pass, TTyping::StepUp},
+        KeyCase{"Down", {"", false, false, Key::Down}, ".", TTyping::Pass, TTyping::StepDown},
+        KeyCase{"ShiftUp", {"", false, false, Key::Up}, ".", TTyping::Pass, TTyping::StepUp},
+        KeyCase{"CtrlDown", {"", false, true, Key::Down}, ".", TTyping::Pass, TTyping::StepDown},
+        KeyCase{"AltUp", {"", true, false, Key::Up}, ".", TTyping::Pass, TTyping::Drop},
+        KeyCase{"AltDown", {"", true, false, Key::Down}, ".", TTyping::Pass, TTyping::Drop},
+        KeyCase{"EnterKey", {"\r", false, false, Key::Enter}, ".", TTyping::Pass, TTyping::Refuse},
+        KeyCase{"EnterKeyWithoutText",
+                {"", false, false, Key::Enter},
+                ".",
+                TTyping::Pass,
+                TTyping::Refuse}),
     [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
+
+// ---- Enter on a focused button ------------------------------------------------------------------
+
+struct ButtonKeyCase {
+    const char* name;
+    tk::TKeyStroke key;
+    bool presses;
+};
+
+std::ostream& operator<<(std::ostream& out, const ButtonKeyCase& c) {
+    return out << c.name;
+}
+
+class ButtonKey : public ::testing::TestWithParam<ButtonKeyCase> {};
+
+TEST_P(ButtonKey, PressesAsTheDialogManagerDoes) {
+    EXPECT_EQ(tk::PressesButton(GetParam().key), GetParam().presses);
+}
+
+// Either Enter key alone, with Shift or with Control presses the button (the keypad's is the same
+// key to the rule); with Alt it is a system key. Other keys are the button's own.
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ButtonKey,
+    ::testing::Values(ButtonKeyCase{"Enter", {"\r", false, false, Key::Enter}, true},
+                      ButtonKeyCase{"ShiftEnter", {"\r", false, false, Key::Enter}, true},
+                      ButtonKeyCase{"CtrlEnter", {"\n", false, true, Key::Enter}, true},
+                      ButtonKeyCase{"EnterWithoutText", {"", false, false, Key::Enter}, true},
+                      ButtonKeyCase{"AltEnter", {"\r", true, false, Key::Enter}, false},
+                      ButtonKeyCase{"CtrlM", {"\r", false, true, Key::Other}, false},
+                      ButtonKeyCase{"Space", {" ", false, false, Key::Other}, false},
+                      ButtonKeyCase{"Up", {"", false, false, Key::Up}, false}),
+    [](const ::testing::TestParamInfo<ButtonKeyCase>& row) { return std::string(row.param.name); });
 
 // ---- A step button held down ------------------------------------------------------------------
 

@@ -183,4 +183,24 @@ private:
 // A toolkit colour (a system colour included) as it is painted, 0xRRGGBB.
 std::uint32_t Rgb(tk::TColor color);
 
+// ---- what the window system knows of the forms
+// ---------------------------------------------------
+
+// Whether the window system has the form's window belong to the owner's: Windows' owner window,
+// X11's transient-for window (which keeps it above the owner and off the task bar).
+bool OwnedBy(const tk::TForm& form, const tk::TForm& owner);
+bool HasOwner(const tk::TForm& form);
+
+// ---- the error box
+// --------------------------------------------------------------------------------
+
+// For tests of the program's own error box (the fixture's recorder switched off): then runs once
+// the box is open, inside the box's own wait where it waits for OK, or from the event loop where
+// it returns at once.
+void WhenErrorBoxOpens(std::function<void()> then);
+// The open box as "caption|message", or empty when none is open.
+std::string OpenErrorBox();
+// OK, clicked as the user clicks it.
+void PressErrorBoxOK();
+
 } // namespace drive

@@ -124,6 +124,22 @@ TEST_F(RunControl, KeysPressTheButtonAtOnce) {
              Main::Form1->Button1->SetFocus();
              drive::Press(*Main::Form1->Button1, drive::Key::Space);
          }},
+        // Either Enter key, alone or with Shift or Control, as Windows' dialog manager takes it.
+        {"keypad Enter on Start",
+         [] {
+             Main::Form1->Button1->SetFocus();
+             drive::Press(*Main::Form1->Button1, drive::Key::Return, drive::Keypad);
+         }},
+        {"Shift+Enter on Start",
+         [] {
+             Main::Form1->Button1->SetFocus();
+             drive::Press(*Main::Form1->Button1, drive::Key::Return, drive::Shift);
+         }},
+        {"Ctrl+Enter on Start",
+         [] {
+             Main::Form1->Button1->SetFocus();
+             drive::Press(*Main::Form1->Button1, drive::Key::Return, drive::Ctrl);
+         }},
     };
     int lines = 1;
     for (const Case& c : cases) {
@@ -136,6 +152,12 @@ TEST_F(RunControl, KeysPressTheButtonAtOnce) {
         const std::string log = Main::Form1->Memo1->Text();
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n') + 1, lines) << c.name;
     }
+    // With Alt, Enter is a system key: it presses nothing.
+    Main::Form1->Button1->SetFocus();
+    drive::Press(*Main::Form1->Button1, drive::Key::Return, drive::Alt);
+    drive::Press(*Main::Form1->Button1, drive::Key::Return, drive::Alt | drive::Keypad);
+    const std::string log = Main::Form1->Memo1->Text();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n') + 1, lines) << "Alt+Enter";
     // Alt+N shows the dialog at once as well.
     drive::Press(*Main::Form1, drive::Char('N'), drive::Alt);
     EXPECT_TRUE(Data::Form2->Visible());

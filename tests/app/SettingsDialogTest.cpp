@@ -124,6 +124,34 @@ TEST_F(SettingsDialog, ArrowKeysStepFromTheTextAndEndInsideTheRange) {
     EXPECT_EQ(beeps, 0);
 }
 
+// Shift and Control leave the arrows stepping; with Alt they are system keys, which never step
+// (Windows delivers them past the field).
+TEST_F(SettingsDialog, ArrowKeysWithAltDoNotStep) {
+    StartUp();
+    OpenDialog();
+    struct ModifiedStep {
+        drive::Key key;
+        unsigned modifiers;
+        const char* result;
+    };
+    const std::vector<ModifiedStep> cases = {
+        {drive::Key::Up, drive::Shift, "55"},
+        {drive::Key::Down, drive::Shift, "45"},
+        {drive::Key::Up, drive::Ctrl, "55"},
+        {drive::Key::Down, drive::Ctrl, "45"},
+        {drive::Key::Up, drive::Alt, "50"},
+        {drive::Key::Down, drive::Alt, "50"},
+        {drive::Key::Up, drive::Alt | drive::Shift, "50"},
+    };
+    for (const auto& c : cases) {
+        Data::Form2->SpinEdit1->SetText("50");
+        Data::Form2->SpinEdit1->SetFocus();
+        drive::Press(*Data::Form2->SpinEdit1, c.key, c.modifiers);
+        EXPECT_EQ(Data::Form2->SpinEdit1->Text(), c.result)
+            << (c.key == drive::Key::Up ? "Up" : "Down") << " with modifiers " << c.modifiers;
+    }
+}
+
 TEST_F(SettingsDialog, TypingAcceptsDigitsSignsAndTheSeparatorAndBeepsAtTheRest) {
     StartUp();
     OpenDialog();

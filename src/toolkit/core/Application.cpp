@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "toolkit/Form.h"
 
+#include <optional>
 #include <string_view>
 
 namespace tk {
@@ -77,7 +78,14 @@ int TApplication::Run() {
     if (mainForm_ == nullptr)
         return 0;
     mainForm_->Show();
-    return backend::RunEventLoop();
+    const std::optional<int> exitCode = backend::RunEventLoop();
+    if (!exitCode)
+        return 0; // the host runs the loop from here on; everything lives on
+    // The loop is over: the windows and the window system's state go now, while the system is
+    // whole, and not when the program's static objects go.
+    ownedForms_.clear();
+    native_.reset();
+    return *exitCode;
 }
 
 void TApplication::Terminate() {

@@ -16,9 +16,14 @@
 //   TPaintContext         what a graphic control paints with, inside the form's paint
 // Each is made by a Create... function below and destroyed by its Destroy overload.
 //
-// Placement: a form is put where it was asked once, at its first show, and the user's moves
-// stand: where the window manager frames windows after they are mapped (X11), by the rule of
-// Placement.h; Windows places the frame itself.
+// Placement: a form is put where it was asked once, at its first show (the core passes the
+// position to Show then, and never again), and the user's moves stand: where the window manager
+// frames windows after they are mapped (X11), by the rule of Placement.h; Windows places the
+// frame itself.
+//
+// Hosts that own the event loop (a browser): RunEventLoop may return at once, and ShowErrorBox
+// before its box is closed. Neither the core nor the program depends on either call blocking;
+// the program's objects then live on after main has returned.
 
 #include "toolkit/Application.h"
 #include "toolkit/Controls.h"
@@ -27,6 +32,7 @@
 #include "toolkit/Timer.h"
 #include "toolkit/Types.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,14 +48,19 @@ void Destroy(TApplication::Native* application);
 void SetDesktopEntry(TApplication::Native& application, const std::string& name);
 // False when no window system can be reached.
 bool DisplayAvailable();
-// Processes the window system's events until EndEventLoop; returns the exit code given there.
-int RunEventLoop();
+// Processes the window system's events until EndEventLoop, and returns the exit code given
+// there. Where the host owns the event loop, returns nothing at once: the host delivers the
+// events from then on, for as long as the program runs.
+std::optional<int> RunEventLoop();
 void EndEventLoop(int exitCode);
 // Milliseconds since local midnight by the system's clock, 0 to 86,399,999.
 int SystemTimeOfDayMs();
 // The system's default beep.
 void SystemBeep();
-// The modal error box: stop icon, OK, the caption and the message as given.
+// The modal error box: stop icon, OK, the caption and the message as given. While it is open the
+// program's other windows refuse input and its timers go on; OK closes it. It may return before
+// it is closed, where nothing may wait for the user: nothing after this call may assume that
+// the user has seen it.
 void ShowErrorBox(const std::string& caption, const std::string& message);
 // The decimal separator of the user's regional settings as they are now; "." when none is set.
 std::string SystemDecimalSeparator();
@@ -57,28 +68,36 @@ std::string SystemDecimalSeparator();
 std::string ProgramFile();
 // Text, UTF-8, in lower case by the system's rules for every script.
 std::string LowerCase(std::string_view text);
-// The width of the text in the font, and the font's line height, in pixels.
-TSize TextExtent(const TFont& font, const std::string& text);
+// The width of the text in the font, and the font's line height, in layout pixels, as the form
+// paints it at its scale: bounds of this size hold the whole text.
+TSize TextExtent(TForm::Native& form, const TFont& font, const std::string& text);
 
 // ---- Forms
 // ---------------------------------------------------------------------------------------
 
-// The window exists, hidden, from the form's creation on.
-TForm::Native* CreateForm(TForm& form);
+// The window exists, hidden, from the form's creation on. A form with an owner (the owner form's
+// window) stays above its owner's window and has no task-bar entry of its own; the owner may go
+// first, and its owned windows stay.
+TForm::Native* CreateForm(TForm& form, TForm::Native* owner);
 // Takes the controls' child windows with it; the controls go after their form's window.
 void Destroy(TForm::Native* form);
 void SetCaption(TForm::Native& form, const std::string& caption);
 std::string Caption(const TForm::Native& form);
-// Outer position and size, frame included (layout pixels); see TForm.
-void SetPosition(TForm::Native& form, int left, int top);
+// Outer size, frame included (layout pixels); see TForm.
 void SetOuterSize(TForm::Native& form, int width, int height);
 void SetClientSize(TForm::Native& form, int width, int height);
 void SetBorderStyle(TForm::Native& form, TBorderStyle style);
 // The form's colour changed: its background is painted anew.
 void ColorChanged(TForm::Native& form);
-// Shows the window, restored if minimized, raised and active; at the first show the focus goes
-// to focusFirst, where given, before the window appears.
-void Show(TForm::Native& form, TWinControl* focusFirst);
+// What only the first show of a form carries: where the frame's top-left corner goes, when a
+// position was given (layout pixels), and the control that has the focus as the window appears.
+struct TFirstShow {
+    std::optional<TPoint> Position;
+    TWinControl* Focus = nullptr;
+};
+// Shows the window, restored if minimized, raised and active. first is given at the form's
+// first show only; at every later show the window stays where the user left it.
+void Show(TForm::Native& form, const TFirstShow* first);
 void Hide(TForm::Native& form);
 bool Visible(const TForm::Native& form);
 void Activate(TForm::Native& form);

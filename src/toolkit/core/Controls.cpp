@@ -84,7 +84,7 @@ void TLabel::FontChanged() {
 }
 
 void TLabel::AdjustSize() {
-    const TSize extent = backend::TextExtent(font_, caption_);
+    const TSize extent = backend::TextExtent(*form_->Handle(), font_, caption_);
     SetBounds(left_, top_, extent.Width, extent.Height);
 }
 

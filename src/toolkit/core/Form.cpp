@@ -17,9 +17,28 @@ TComponent::TComponent(TComponent* owner) : owner_(owner) {
 }
 
 TComponent::~TComponent() {
-    // Later components may refer to earlier ones; release them in reverse order of creation.
-    while (!components_.empty())
+    DestroyComponents();
+    // Gone before its owner: a constructor that threw after this base was made, or a delete of
+    // its own. The owner lets go of it without destroying it a second time.
+    if (owner_ != nullptr) {
+        auto& siblings = owner_->components_;
+        const auto found = std::find_if(siblings.begin(), siblings.end(),
+                                        [this](const auto& owned) { return owned.get() == this; });
+        if (found != siblings.end()) {
+            static_cast<void>(found->release());
+            siblings.erase(found);
+        }
+    }
+}
+
+void TComponent::DestroyComponents() {
+    // Later components may refer to earlier ones; release them in reverse order of creation. Each
+    // leaves the list before it goes, so that its destructor finds nothing of itself there.
+    while (!components_.empty()) {
+        std::unique_ptr<TComponent> last = std::move(components_.back());
         components_.pop_back();
+        last.reset();
+    }
 }
 
 // ---- TControl ---------------------------------------------------------------------------------
@@ -46,6 +65,7 @@ TGraphicControl::TGraphicControl(TForm* form) : TControl(form) {
 
 TGraphicControl::~TGraphicControl() {
     backend::ReleaseAccessible(*this);
+    form_->RemoveControl(this);
 }
 
 void TGraphicControl::Invalidate() {
@@ -81,7 +101,10 @@ TWinControl::TWinControl(TForm* form) : TControl(form) {
 
 // The form's window goes first and takes the child windows with it; the back end's Destroy
 // knows whether the control's window is still there.
-TWinControl::~TWinControl() = default;
+TWinControl::~TWinControl() {
+    native_.reset();
+    form_->RemoveControl(this);
+}
 
 void TWinControl::SetNative(Native* native) {
     native_.reset(native);
@@ -120,8 +143,10 @@ void TForm::NativeDeleter::operator()(Native* native) const {
     backend::Destroy(native);
 }
 
-TForm::TForm() : TComponent(nullptr), firstActivation_(std::make_unique<TFirstActivation>()) {
-    native_.reset(backend::CreateForm(*this));
+TForm::TForm()
+    : TComponent(nullptr), firstActivation_(std::make_unique<TFirstActivation>()),
+      owner_(Application != nullptr ? Application->MainForm() : nullptr) {
+    native_.reset(backend::CreateForm(*this, owner_ != nullptr ? owner_->Handle() : nullptr));
     canvas_ = std::make_unique<TCanvas>(this);
     if (Application != nullptr)
         Application->RegisterForm(this);
@@ -131,6 +156,13 @@ TForm::~TForm() {
     if (Application != nullptr)
         Application->UnregisterForm(this);
     native_.reset(); // the window takes the controls' child windows with it, before they go
+    // The controls go while the form they take themselves off is still whole.
+    DestroyComponents();
+}
+
+void TForm::RemoveControl(const TControl* control) {
+    std::erase(graphics_, control);
+    std::erase(windowed_, control);
 }
 
 void TForm::SetCaption(const std::string& caption) {
@@ -142,7 +174,8 @@ std::string TForm::Caption() const {
 }
 
 void TForm::SetPosition(int left, int top) {
-    backend::SetPosition(*native_, left, top);
+    if (!shownBefore_)
+        position_ = TPoint{left, top};
 }
 
 void TForm::SetOuterSize(int width, int height) {
@@ -230,16 +263,24 @@ void TForm::WindowHidden() {
         Application->FormHidden(this);
 }
 
+void TForm::ScaleChanged() {
+    for (TGraphicControl* control : graphics_)
+        control->ScaleChanged();
+}
+
 void TForm::Show() {
-    TWinControl* focusFirst = nullptr;
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        const auto byOrder = TabOrdered();
-        backend::ApplyTabOrder(*native_, byOrder);
-        if (!byOrder.empty())
-            focusFirst = byOrder.front();
+    if (shownBefore_) {
+        backend::Show(*native_, nullptr);
+        return;
     }
-    backend::Show(*native_, focusFirst);
+    shownBefore_ = true;
+    backend::TFirstShow first;
+    first.Position = position_;
+    const auto byOrder = TabOrdered();
+    backend::ApplyTabOrder(*native_, byOrder);
+    if (!byOrder.empty())
+        first.Focus = byOrder.front();
+    backend::Show(*native_, &first);
 }
 
 std::vector<TWinControl*> TForm::TabOrdered() const {

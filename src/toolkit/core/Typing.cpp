@@ -24,6 +24,16 @@ TTyping EditTyping(const TKeyStroke& key) {
 }
 
 TTyping NumberFieldTyping(const TKeyStroke& key, std::string_view decimalSeparator) {
+    switch (key.Key) {
+    case TKeyName::Up:
+        return key.Accelerator ? TTyping::Drop : TTyping::StepUp;
+    case TKeyName::Down:
+        return key.Accelerator ? TTyping::Drop : TTyping::StepDown;
+    case TKeyName::Enter:
+        return TTyping::Refuse;
+    case TKeyName::Other:
+        break;
+    }
     if (key.Text.empty())
         return TTyping::Pass;
     // Enter is refused however it is typed (Ctrl+M gives the same character).
@@ -36,6 +46,10 @@ TTyping NumberFieldTyping(const TKeyStroke& key, std::string_view decimalSeparat
     if (key.Shortcut)
         return TTyping::Shortcut;
     return NumberFieldAccepts(key.Text, decimalSeparator) ? TTyping::Pass : TTyping::Refuse;
+}
+
+bool PressesButton(const TKeyStroke& key) {
+    return key.Key == TKeyName::Enter && !key.Accelerator;
 }
 
 } // namespace tk

@@ -11,7 +11,11 @@
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTime>
+
+#include <optional>
+#include <utility>
 
 namespace tk {
 
@@ -30,7 +34,29 @@ protected:
     }
 };
 
+// How the error box is shown: waiting in its own loop until OK, as a desktop program's box does,
+// or open while the caller goes on, as where nothing may wait for the user. Tests run the program
+// both ways.
+bool& ErrorBoxReturnsAtOnce() {
+    static bool atOnce = false;
+    return atOnce;
+}
+
+// Boxes that returned at once and are still open; they go before Qt does.
+QList<QPointer<QMessageBox>>& OpenBoxes() {
+    static QList<QPointer<QMessageBox>> boxes;
+    return boxes;
+}
+
 } // namespace
+
+namespace qt {
+
+void SetErrorBoxReturnsAtOnce(bool atOnce) {
+    ErrorBoxReturnsAtOnce() = atOnce;
+}
+
+} // namespace qt
 
 namespace backend {
 
@@ -49,6 +75,8 @@ TApplication::Native* CreateApplication(int& argc, char** argv) {
 }
 
 void Destroy(TApplication::Native* application) {
+    for (const QPointer<QMessageBox>& box : std::exchange(OpenBoxes(), {}))
+        delete box.data();
     std::default_delete<TApplication::Native>()(application);
 }
 
@@ -66,7 +94,7 @@ bool DisplayAvailable() {
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
-int RunEventLoop() {
+std::optional<int> RunEventLoop() {
     return QApplication::exec();
 }
 
@@ -83,9 +111,20 @@ void SystemBeep() {
 }
 
 void ShowErrorBox(const std::string& caption, const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
-                    QString::fromStdString(message), QMessageBox::Ok);
-    box.exec();
+    if (!ErrorBoxReturnsAtOnce()) {
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
+                        QString::fromStdString(message), QMessageBox::Ok);
+        box.exec();
+        return;
+    }
+    // Modal to the whole program as the waiting box is, and gone once OK closes it.
+    auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(caption),
+                                QString::fromStdString(message), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    OpenBoxes().removeAll(nullptr);
+    OpenBoxes().append(box);
+    box->show();
 }
 
 std::string SystemDecimalSeparator() {
@@ -102,7 +141,8 @@ std::string LowerCase(std::string_view text) {
         .toStdString();
 }
 
-TSize TextExtent(const TFont& font, const std::string& text) {
+TSize TextExtent(TForm::Native&, const TFont& font, const std::string& text) {
+    // Qt scales the layout's pixels itself: text is measured in them.
     const QFontMetrics metrics(ToQFont(font));
     return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
 }

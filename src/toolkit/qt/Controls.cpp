@@ -25,8 +25,9 @@ namespace tk {
 namespace {
 
 // Qt presses a button with Enter only when it is a default button; these windows have none,
-// yet Enter on a focused button must press it. Its accelerator presses it at once: Qt would
-// animate the press for 100 ms first, and the handler's clock reading would come that late.
+// yet Enter on a focused button presses it, by the rule of PressesButton. Its accelerator presses
+// it at once: Qt would animate the press for 100 ms first, and the handler's clock reading would
+// come that late.
 class PushButton : public QPushButton {
 public:
     explicit PushButton(QWidget* parent) : QPushButton(parent) {
@@ -53,8 +54,9 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            event->modifiers() == Qt::NoModifier) {
+        bool presses = false;
+        Guarded([&] { presses = PressesButton(KeyStrokeOf(*event)); });
+        if (presses) {
             click();
             return;
         }

@@ -28,9 +28,14 @@ Qt::WindowFlags FlagsFor(TBorderStyle style) {
 
 } // namespace
 
-TForm::Native* CreateForm(TForm& form) {
+TForm::Native* CreateForm(TForm& form, TForm::Native* owner) {
     auto native = std::make_unique<TForm::Native>();
     native->widget = std::make_unique<FormWidget>(&form, FlagsFor(TBorderStyle::bsSingle));
+    // Owned through the system windows, not as a child widget, whose parent would delete it: the
+    // window manager keeps it above its owner and, as a transient window, off the task bar. (A
+    // window without one is transient for Qt's hidden group leader, which keeps it nowhere.)
+    if (owner != nullptr)
+        native->widget->SetOwner(owner->widget.get());
     return native.release();
 }
 
@@ -44,10 +49,6 @@ void SetCaption(TForm::Native& form, const std::string& caption) {
 
 std::string Caption(const TForm::Native& form) {
     return form.widget->windowTitle().toStdString();
-}
-
-void SetPosition(TForm::Native& form, int left, int top) {
-    form.widget->SetDesiredPosition(QPoint(left, top));
 }
 
 void SetOuterSize(TForm::Native& form, int width, int height) {
@@ -66,11 +67,15 @@ void ColorChanged(TForm::Native& form) {
     form.widget->update();
 }
 
-void Show(TForm::Native& form, TWinControl* focusFirst) {
+void Show(TForm::Native& form, const TFirstShow* first) {
     FormWidget& widget = *form.widget;
-    // The focus is given before the window appears, so that it appears with it.
-    if (focusFirst != nullptr)
-        focusFirst->SetFocus();
+    if (first != nullptr) {
+        if (first->Position)
+            widget.SetDesiredPosition(QPoint(first->Position->X, first->Position->Y));
+        // The focus is given before the window appears, so that it appears with it.
+        if (first->Focus != nullptr)
+            first->Focus->SetFocus();
+    }
     widget.show();
     // A window the window manager minimized is still shown as far as Qt is concerned; showing
     // the form brings it back from the task bar as well.

@@ -101,9 +101,19 @@ void FormWidget::RepaintNow() {
         repaint(pendingOwn_);
 }
 
+void FormWidget::SetOwner(FormWidget* owner) {
+    owner_ = owner;
+    ApplyOwner();
+}
+
+void FormWidget::ApplyOwner() {
+    // Asked again whenever either system window may be a new one: a change of the window's
+    // flags makes Qt replace it.
+    if (owner_ != nullptr && windowHandle() != nullptr && owner_->windowHandle() != nullptr)
+        windowHandle()->setTransientParent(owner_->windowHandle());
+}
+
 void FormWidget::SetDesiredPosition(QPoint position) {
-    if (placement_.Settled())
-        return; // placed once; from then on the window is where the user puts it
     placement_.Want(TPoint{position.x(), position.y()});
     move(position);
 }
@@ -178,9 +188,11 @@ bool FormWidget::event(QEvent* event) {
         form_->WindowMoved();
         break;
     case QEvent::WinIdChange:
-        // A window shown again may get a new system window; keep watching its exposures.
+        // A window shown again may get a new system window; keep watching its exposures, and
+        // keep it with its owner.
         if (windowHandle() != nullptr)
             windowHandle()->installEventFilter(this);
+        ApplyOwner();
         break;
     default:
         break;
@@ -231,6 +243,7 @@ void FormWidget::closeEvent(QCloseEvent* event) {
 }
 
 void FormWidget::showEvent(QShowEvent* event) {
+    ApplyOwner(); // the owner's own system window may have been replaced meanwhile
     QWidget::showEvent(event);
     FitToFrame();
     if (!placement_.Settled() && placement_.Wanted() && !framePoll_.isActive())

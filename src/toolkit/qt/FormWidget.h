@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
 #include <QSize>
 #include <QTimer>
@@ -28,6 +29,9 @@ public:
     void InvalidateOwn(const QRegion& region);
     void RepaintNow();
 
+    // The window this one belongs to: it stays above it, as its transient window.
+    void SetOwner(FormWidget* owner);
+    FormWidget* Owner() const { return owner_; }
     void SetDesiredPosition(QPoint position);
     void SetDesiredOuterSize(QSize size);
     void SetDesiredClientSize(QSize size);
@@ -45,9 +49,11 @@ protected:
 
 private:
     void FitToFrame();
+    void ApplyOwner();
     void MoveFrameTo(TPoint position);
 
     TForm* form_;
+    QPointer<FormWidget> owner_;
     QImage strokes_;
     QRegion pendingOwn_;
     TPlacement placement_;

@@ -15,6 +15,20 @@ inline TKeyStroke KeyStrokeOf(const QKeyEvent& key) {
     stroke.Text = key.text().toStdString();
     stroke.Accelerator = mods.testAnyFlags(Qt::AltModifier | Qt::MetaModifier);
     stroke.Shortcut = !stroke.Accelerator && mods.testFlag(Qt::ControlModifier);
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        stroke.Key = TKeyName::Enter;
+        break;
+    case Qt::Key_Up:
+        stroke.Key = TKeyName::Up;
+        break;
+    case Qt::Key_Down:
+        stroke.Key = TKeyName::Down;
+        break;
+    default:
+        break;
+    }
     return stroke;
 }
 

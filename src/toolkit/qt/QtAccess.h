@@ -18,5 +18,8 @@ inline QWidget* FocusWidgetOf(const TWinControl& control) {
 inline const QTimer* TimerOf(const TTimer& timer) {
     return &timer.Handle()->timer;
 }
+// Makes the error box return as soon as it is open, as it must where the host owns the event
+// loop, instead of waiting for OK.
+void SetErrorBoxReturnsAtOnce(bool atOnce);
 
 } // namespace tk::qt

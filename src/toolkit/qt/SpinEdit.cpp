@@ -133,21 +133,13 @@ private:
     }
 
     bool FilterKey(QKeyEvent& key) {
-        switch (key.key()) {
-        case Qt::Key_Up:
+        switch (NumberFieldTyping(KeyStrokeOf(key), DecimalSeparator())) {
+        case TTyping::StepUp:
             owner_->StepBy(+1);
             return true;
-        case Qt::Key_Down:
+        case TTyping::StepDown:
             owner_->StepBy(-1);
             return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            Beep();
-            return true;
-        default:
-            break;
-        }
-        switch (NumberFieldTyping(KeyStrokeOf(key), DecimalSeparator())) {
         case TTyping::Pass:
             return false;
         case TTyping::Refuse:

@@ -1,7 +1,6 @@
 // The application on the Windows API: the message loop, and the system services the portable
 // core asks for (Backend.h).
 
-#include "Gdi.h"
 #include "Native.h"
 #include "NativeControls.h"
 #include "WideText.h"
@@ -9,6 +8,8 @@
 #include "Backend.h"
 
 #include <commctrl.h>
+
+#include <optional>
 
 namespace tk {
 
@@ -39,7 +40,7 @@ bool DisplayAvailable() {
     return true; // a Windows program always has its desktop
 }
 
-int RunEventLoop() {
+std::optional<int> RunEventLoop() {
     return win32::RunMessageLoop();
 }
 
@@ -73,19 +74,6 @@ std::string LowerCase(std::string_view text) {
     if (!wide.empty())
         CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
     return win32::Narrow(wide);
-}
-
-TSize TextExtent(const TFont& font, const std::string& text) {
-    // A label's bounds are in layout pixels, scaled by the form, and its caption is painted in
-    // the font at the screen's dpi, which at a high dpi is wider than the 96-dpi text scaled up:
-    // measured at that dpi, the bounds hold the whole caption. (A window on a monitor of a
-    // higher dpi than the system's can still cut its end off.)
-    const UINT dpi = GetDpiForSystem();
-    const win32::WindowDC screen(nullptr);
-    const win32::UniqueFont measured = win32::CreateLayoutFont(font, dpi);
-    const SIZE size = win32::LayoutExtent(
-        win32::TextExtent(screen.Get(), measured.Get(), win32::Wide(text)), dpi);
-    return {size.cx, size.cy};
 }
 
 } // namespace backend

@@ -90,9 +90,4 @@ void PaintEllipse(TPaintContext& context, const TRect& bounds, TColor brush, TCo
     win32::PaintEllipse(context.dc, context.gdi, outline, brush, pen);
 }
 
-// Labels are painted by their form, not windows of their own: Windows' accessibility does not
-// see them, and there is nothing to tell it.
-void AccessibleNameChanged(TGraphicControl&) {}
-void ReleaseAccessible(TGraphicControl&) {}
-
 } // namespace tk::backend

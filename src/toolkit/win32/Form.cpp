@@ -4,17 +4,39 @@
 #include "Gdi.h"
 #include "Native.h"
 #include "NativeControls.h"
+#include "WideText.h"
 
 #include "Backend.h"
 #include "FirstActivation.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace tk {
 
+namespace {
+
+// The forms whose native part is there, on the GUI thread.
+std::unordered_map<const TForm*, TForm::Native*>& LiveForms() {
+    static std::unordered_map<const TForm*, TForm::Native*> forms;
+    return forms;
+}
+
+} // namespace
+
 // ---- TForm::Native: what the window tells the form ----------------------------------------------
+
+TForm::Native::Native(TForm& owner)
+    : form(owner), window(*this, win32::FrameStyle::Single), accessibility(window.Handle(), *this) {
+    LiveForms()[&owner] = this;
+}
+
+TForm::Native::~Native() {
+    LiveForms().erase(&form);
+}
 
 void TForm::Native::PaintGraphics(HDC dc, const RECT& area) {
     TPaintContext context{dc, window, window.Gdi()};
@@ -31,19 +53,67 @@ void TForm::Native::RegionalSettingsChanged() {
 }
 
 void TForm::Native::DpiChanged() {
-    // The layout is in 96-dpi pixels: the controls go to their places and fonts at the new dpi.
+    // The layout is in 96-dpi pixels: the controls go to their places and fonts at the new dpi,
+    // and the labels are measured at it.
     for (TWinControl* control : form.TabOrdered()) {
         control->SetBounds(control->Left(), control->Top(), control->Width(), control->Height());
         control->SetFont(control->Font());
     }
+    form.ScaleChanged();
+}
+
+void TForm::Native::LearnParts() const {
+    const std::vector<TGraphicControl*>& graphics = form.GraphicControls();
+    for (std::size_t i = parts_.size(); i < graphics.size(); ++i)
+        parts_.push_back(graphics[i]);
+}
+
+long TForm::Native::PartCount() const {
+    LearnParts();
+    return static_cast<long>(parts_.size());
+}
+
+bool TForm::Native::Part(long index, win32::AccessiblePart& part) const {
+    LearnParts();
+    if (index < 0 || static_cast<std::size_t>(index) >= parts_.size())
+        return false;
+    const TGraphicControl* control = parts_[static_cast<std::size_t>(index)];
+    if (control == nullptr)
+        return false;
+    part.name = win32::Wide(control->AccessibleName());
+    part.text = control->IsText();
+    part.bounds = window.Scale(ToRECT(control->BoundsRect()));
+    return true;
+}
+
+long TForm::Native::PartIndex(const TGraphicControl& control) const {
+    LearnParts();
+    const auto found = std::find(parts_.begin(), parts_.end(), &control);
+    return found == parts_.end() ? -1 : static_cast<long>(found - parts_.begin());
+}
+
+void TForm::Native::ForgetPart(const TGraphicControl& control) {
+    LearnParts();
+    std::replace(parts_.begin(), parts_.end(), &control,
+                 static_cast<const TGraphicControl*>(nullptr));
 }
 
 namespace backend {
 
+TForm::Native* LiveForm(const TForm* form) {
+    const auto found = LiveForms().find(form);
+    return found == LiveForms().end() ? nullptr : found->second;
+}
+
 // ---- Forms ------------------------------------------------------------------------------------
 
-TForm::Native* CreateForm(TForm& form) {
-    return std::make_unique<TForm::Native>(form).release();
+TForm::Native* CreateForm(TForm& form, TForm::Native* owner) {
+    auto native = std::make_unique<TForm::Native>(form);
+    // As a dialog belongs to the window that opened it: no task bar button of its own, kept
+    // above its owner, minimized with it.
+    if (owner != nullptr)
+        native->window.SetOwner(owner->window.Handle());
+    return native.release();
 }
 
 void Destroy(TForm::Native* form) {
@@ -56,12 +126,6 @@ void SetCaption(TForm::Native& form, const std::string& caption) {
 
 std::string Caption(const TForm::Native& form) {
     return form.window.Caption();
-}
-
-// Windows puts a window where it is asked, frame included, and never moves it on its own: the
-// position given before the first show is the placement, and the user's moves stand.
-void SetPosition(TForm::Native& form, int left, int top) {
-    form.window.SetPosition(left, top);
 }
 
 void SetOuterSize(TForm::Native& form, int width, int height) {
@@ -81,15 +145,17 @@ void ColorChanged(TForm::Native& form) {
     form.window.SetBackground(form.form.Color());
 }
 
-void Show(TForm::Native& form, TWinControl* focusFirst) {
-    // The program's other windows belong to its main window, as a dialog belongs to the window
-    // that opened it: no task bar button of their own, kept above it, minimized with it.
-    if (Application != nullptr && Application->MainForm() != nullptr &&
-        Application->MainForm() != &form.form)
-        form.window.SetOwner(WindowOf(*Application->MainForm()).Handle());
-    form.window.Show(focusFirst != nullptr && focusFirst->Handle() != nullptr
-                         ? focusFirst->Handle()->focus
-                         : nullptr);
+void Show(TForm::Native& form, const TFirstShow* first) {
+    HWND focus = nullptr;
+    if (first != nullptr) {
+        // Windows puts a window where it is asked, frame included, and never moves it on its
+        // own: the first show's position is the placement, and the user's moves stand.
+        if (first->Position)
+            form.window.SetPosition(first->Position->X, first->Position->Y);
+        if (first->Focus != nullptr && first->Focus->Handle() != nullptr)
+            focus = first->Focus->Handle()->focus;
+    }
+    form.window.Show(focus);
 }
 
 void Hide(TForm::Native& form) {
@@ -126,6 +192,33 @@ void RepaintPending(TForm::Native& form) {
 
 void StartQuietPeriod(TForm::Native& form) {
     form.window.StartQuietPeriod(static_cast<UINT>(TFirstActivation::QuietPeriod.count()));
+}
+
+TSize TextExtent(TForm::Native& form, const TFont& font, const std::string& text) {
+    // Measured as the form paints it, in its font at its dpi, which at a high dpi is wider than
+    // the 96-dpi text scaled up; in layout pixels, rounded up, the bounds hold the whole caption.
+    win32::FormWindow& window = form.window;
+    const UINT dpi = window.Dpi();
+    const SIZE size =
+        win32::LayoutExtent(win32::TextExtent(window.Gdi().MeasuringDC(),
+                                              window.Gdi().Font(font, dpi), win32::Wide(text)),
+                            dpi);
+    return {size.cx, size.cy};
+}
+
+// ---- Screen readers -----------------------------------------------------------------------------
+
+void AccessibleNameChanged(TGraphicControl& control) {
+    if (TForm::Native* form = LiveForm(control.Form()); form != nullptr)
+        if (const long index = form->PartIndex(control); index >= 0)
+            form->accessibility.NameChanged(index);
+}
+
+void ReleaseAccessible(TGraphicControl& control) {
+    // After its form's window, a control finds nothing here: the objects screen readers hold
+    // were cut from the form when it went.
+    if (TForm::Native* form = LiveForm(control.Form()); form != nullptr)
+        form->ForgetPart(control);
 }
 
 void Stroke(TForm::Native& form, TPoint from, TPoint to, TColor color) {

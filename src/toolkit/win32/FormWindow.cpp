@@ -4,6 +4,8 @@
 #include "System.h"
 #include "WideText.h"
 
+#include "Typing.h"
+
 #include <algorithm>
 #include <set>
 #include <stdexcept>
@@ -144,6 +146,14 @@ LRESULT FormWindow::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
         OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_GETDPISCALEDSIZE:
+        if (OnGetDpiScaledSize(static_cast<UINT>(wParam), *reinterpret_cast<SIZE*>(lParam)))
+            return TRUE;
+        break;
+    case WM_GETOBJECT:
+        if (const LRESULT object = host_.AccessibleObject(wParam, lParam); object != 0)
+            return object;
+        break;
     case WM_MOVE:
     case WM_SIZE:
         OnMovedOrSized();
@@ -184,8 +194,6 @@ void FormWindow::SetOwner(HWND owner) {
 }
 
 void FormWindow::SetPosition(int left, int top) {
-    if (shownBefore_)
-        return; // placed at the first show; from then on the window is where the user puts it
     position_ = POINT{left, top};
     ApplyFrame(clientSizeGiven_);
 }
@@ -209,17 +217,23 @@ void FormWindow::ApplyFrame(bool keepClientSize) {
     int width = Scale(outer_.cx);
     int height = Scale(outer_.cy);
     if (keepClientSize) {
-        RECT frame{0, 0, Scale(client_.cx), Scale(client_.cy)};
-        AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
-                                 FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
-                                 dpi_);
-        width = frame.right - frame.left;
-        height = frame.bottom - frame.top;
+        const SIZE frame = FrameAroundClient(dpi_);
+        width = frame.cx;
+        height = frame.cy;
     }
     // A size or frame change after the first show leaves the window where the user has put it.
     const UINT keepPlace = shownBefore_ ? SWP_NOMOVE : 0;
     SetWindowPos(window, nullptr, Scale(position_.x), Scale(position_.y), width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | keepPlace);
+}
+
+SIZE FormWindow::FrameAroundClient(UINT dpi) const {
+    HWND window = window_.Get();
+    RECT frame{0, 0, ScaleToDpi(client_.cx, dpi), ScaleToDpi(client_.cy, dpi)};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                             dpi);
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void FormWindow::KeepOnItsMonitor() {
@@ -356,6 +370,15 @@ void FormWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
     InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
+bool FormWindow::OnGetDpiScaledSize(UINT dpi, SIZE& size) const {
+    // The system would scale the whole window, frame and all; a window sized by its client area
+    // keeps that area's layout size, and its frame is what the new dpi makes of the frame.
+    if (!clientSizeGiven_)
+        return false;
+    size = FrameAroundClient(dpi);
+    return true;
+}
+
 // ---- painting ---------------------------------------------------------------------------------
 
 void FormWindow::OnPaint() {
@@ -421,12 +444,18 @@ void FormWindow::ForgetChild(HWND child) {
 
 void FormWindow::OnCommand(WORD id, WORD code, HWND control) {
     if (control == nullptr && id == IDOK) {
-        // Enter, from the dialog manager: it presses the focused button. The windows have no
+        // Enter, from the dialog manager, which sends it for either Enter key and any modifier
+        // but Alt: it presses the focused button by the toolkit's rule. The windows have no
         // default button, and Enter anywhere else does nothing.
+        TKeyStroke enter;
+        enter.Key = TKeyName::Enter;
+        enter.Accelerator =
+            (GetKeyState(VK_MENU) & 0x8000) != 0 && (GetKeyState(VK_CONTROL) & 0x8000) == 0;
         HWND focus = GetFocus();
         const auto found = commands_.find(focus);
-        if (found != commands_.end() && (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
-                                         (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0)
+        if (PressesButton(enter) && found != commands_.end() &&
+            (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
+             (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0)
             SendMessageW(focus, BM_CLICK, 0, 0);
         return;
     }

@@ -40,6 +40,8 @@ public:
     virtual void RegionalSettingsChanged() = 0;
     // The window moved to a monitor of another dpi: fonts and children are laid out anew.
     virtual void DpiChanged() = 0;
+    // WM_GETOBJECT: the object a screen reader asked for, or 0 for the system's own.
+    virtual LRESULT AccessibleObject(WPARAM /*flags*/, LPARAM /*objectId*/) { return 0; }
 };
 
 enum class FrameStyle {
@@ -127,9 +129,12 @@ private:
     void OnCommand(WORD id, WORD code, HWND control);
     void OnTimer(UINT_PTR id);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
+    bool OnGetDpiScaledSize(UINT dpi, SIZE& size) const;
     void OnMovedOrSized();
 
     void ApplyFrame(bool keepClientSize);
+    // The window's outer size that holds the client size given, at dpi.
+    SIZE FrameAroundClient(UINT dpi) const;
     void KeepOnItsMonitor();
 
     FormHost& host_;

@@ -42,6 +42,12 @@ HPEN GdiCache::Pen(COLORREF color) {
     return pens_.emplace(color, UniquePen(CreatePen(PS_SOLID, 1, color))).first->second.Get();
 }
 
+HDC GdiCache::MeasuringDC() {
+    if (measuring_ == nullptr)
+        measuring_ = std::make_unique<MemoryDC>();
+    return measuring_->Get();
+}
+
 void GdiCache::Trim() {
     if (fonts_.size() > Kept)
         fonts_.clear();

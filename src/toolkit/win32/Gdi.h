@@ -8,6 +8,7 @@
 #include "toolkit/Types.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -27,6 +28,9 @@ public:
     HFONT Font(const TFont& font, UINT dpi);
     HBRUSH Brush(COLORREF color);
     HPEN Pen(COLORREF color);
+    // Where the form's text is measured, kept for the form's life: a caption that changes ten
+    // times a second is measured each time.
+    HDC MeasuringDC();
     // Between paints: a form that met many colours or dpis keeps only what it uses from now on.
     void Trim();
 
@@ -36,6 +40,7 @@ private:
     std::map<FontKey, UniqueFont> fonts_;
     std::map<COLORREF, UniqueBrush> brushes_;
     std::map<COLORREF, UniquePen> pens_;
+    std::unique_ptr<MemoryDC> measuring_;
 };
 
 // The caption's extent in the font: its advance and the font's line height.

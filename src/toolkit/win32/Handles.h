@@ -87,6 +87,23 @@ private:
     HDC dc_;
 };
 
+// A device context in memory, like the screen's, that this program made; text measured in it
+// comes out as it is painted on the screen.
+class MemoryDC {
+public:
+    MemoryDC() : dc_(CreateCompatibleDC(nullptr)) {}
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    ~MemoryDC() {
+        if (dc_ != nullptr)
+            DeleteDC(dc_);
+    }
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
 // BeginPaint .. EndPaint of one WM_PAINT.
 class PaintDC {
 public:

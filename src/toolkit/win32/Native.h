@@ -1,6 +1,7 @@
 #pragma once
 // The Windows back end's native objects behind the portable classes; toolkit-internal.
 
+#include "Accessible.h"
 #include "FormWindow.h"
 #include "Handles.h"
 #include "NumberField.h"
@@ -11,12 +12,17 @@
 #include "toolkit/Timer.h"
 
 #include <memory>
+#include <vector>
 
 namespace tk {
 
-// The form's window, and what the window tells the form.
-struct TForm::Native final : win32::FormHost {
-    explicit Native(TForm& owner) : form(owner), window(*this, win32::FrameStyle::Single) {}
+// The form's window, and what the window tells the form; what screen readers are told of the
+// form's painted controls.
+struct TForm::Native final : win32::FormHost, win32::AccessibleParts {
+    explicit Native(TForm& owner);
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
+    ~Native() override;
 
     void PaintGraphics(HDC dc, const RECT& area) override;
     void Activated() override { form.WindowActivated(); }
@@ -27,10 +33,34 @@ struct TForm::Native final : win32::FormHost {
     void Hidden() override { form.WindowHidden(); }
     void RegionalSettingsChanged() override;
     void DpiChanged() override;
+    LRESULT AccessibleObject(WPARAM flags, LPARAM objectId) override {
+        return accessibility.Answer(flags, objectId);
+    }
+
+    // The painted controls as screen readers meet them, numbered in the order they are painted.
+    long PartCount() const override;
+    bool Part(long index, win32::AccessiblePart& part) const override;
+    // The control's number among them; -1 for none.
+    long PartIndex(const TGraphicControl& control) const;
+    // The control goes: its number is left unused.
+    void ForgetPart(const TGraphicControl& control);
 
     TForm& form;
     win32::FormWindow window;
+    win32::FormAccessibility accessibility;
+
+private:
+    // The form's graphic controls as screen readers were last told of them: the form only ever
+    // adds to its list, so a control keeps its place here; one that went is null.
+    void LearnParts() const;
+    mutable std::vector<const TGraphicControl*> parts_;
 };
+
+namespace backend {
+// The native part of a form that is still there, or null: controls go after their form's
+// window, and must not reach through a form that is going.
+TForm::Native* LiveForm(const TForm* form);
+} // namespace backend
 
 // A child window of the form's window, which destroys it; the control destroys it earlier when
 // it goes first.

@@ -1,5 +1,6 @@
 #include "NativeControls.h"
 
+#include "Accessible.h"
 #include "System.h"
 #include "WideText.h"
 
@@ -91,9 +92,7 @@ HWND CreateMemo(FormWindow& form, const RECT& layout) {
 }
 
 bool SetAccessibleName(HWND control, const std::string& name) {
-    // The annotation service is a COM object: COM on the GUI thread, once, for the program's life.
-    static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    static_cast<void>(com); // a thread already in COM, in whatever apartment, serves as well
+    JoinCom(); // the annotation service is a COM object
     IAccPropServices* services = nullptr;
     if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IAccPropServices, reinterpret_cast<void**>(&services))))

@@ -1,5 +1,6 @@
 #include "NumberField.h"
 
+#include "Accessible.h"
 #include "FormWindow.h"
 #include "System.h"
 #include "WideText.h"
@@ -83,12 +84,16 @@ private:
         // Whatever is thrown ends the message here, as in the form's window.
         LRESULT result = 0;
         bool handled = true;
-        Guard([&] { handled = self->Dispatch(message, lParam, result); });
+        Guard([&] { handled = self->Dispatch(message, wParam, lParam, result); });
         return handled ? result : DefWindowProcW(window, message, wParam, lParam);
     }
 
-    bool Dispatch(UINT message, LPARAM lParam, LRESULT& result) {
+    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         switch (message) {
+        case WM_GETOBJECT:
+            // The system takes a window of this class for a bare client area.
+            result = AnswerAsPushButton(window_, wParam, lParam);
+            return result != 0;
         case WM_MOUSEACTIVATE:
             result = MA_ACTIVATE;
             return true;
@@ -192,21 +197,33 @@ NumberField::NumberField(FormWindow& form, NumberFieldHost& host, const RECT& la
     : form_(form), host_(host), layout_(layout) {
     edit_ = form.CreateChild(L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
                              WS_EX_CLIENTEDGE, layout);
+    // A field that cannot be made whole leaves nothing behind: the step buttons already made go
+    // with their holders, the EDIT here. It is subclassed last, once nothing can fail.
+    try {
+        up_ = std::make_unique<StepButton>(*this, +1);
+        down_ = std::make_unique<StepButton>(*this, -1);
+    } catch (...) {
+        DestroyEdit();
+        throw;
+    }
     // Whatever is pasted arrives whole: without this an EDIT keeps 32,767 characters.
     SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(edit_, &NumberField::EditProcedure, SubclassId,
                       reinterpret_cast<DWORD_PTR>(this));
-    up_ = std::make_unique<StepButton>(*this, +1);
-    down_ = std::make_unique<StepButton>(*this, -1);
     PlaceButtons();
 }
 
 NumberField::~NumberField() {
+    DestroyEdit();
+}
+
+void NumberField::DestroyEdit() {
     if (edit_ != nullptr) { // not gone with the form's window already
         // First, so that no message of the EDIT's end reaches the rules, which are going.
         RemoveWindowSubclass(edit_, &NumberField::EditProcedure, SubclassId);
         form_.ForgetChild(edit_);
         DestroyWindow(edit_);
+        edit_ = nullptr;
     }
 }
 
@@ -313,6 +330,8 @@ LRESULT NumberField::OnChar(WPARAM wParam, LPARAM lParam) {
         return 0;
     case TTyping::Drop:
     case TTyping::Shortcut: // the EDIT's shortcuts act on WM_KEYDOWN, not on this character
+    case TTyping::StepUp:   // the arrows act on WM_KEYDOWN; they type no character
+    case TTyping::StepDown:
         return 0;
     }
     return 0;
@@ -342,16 +361,23 @@ LRESULT NumberField::OnImeComposition(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT NumberField::OnKeyDown(WPARAM wParam, LPARAM lParam) {
-    switch (wParam) {
-    case VK_UP:
-        host_.StepBy(+1);
-        return 0;
-    case VK_DOWN:
-        host_.StepBy(-1);
-        return 0;
-    default:
-        return DefSubclassProc(edit_, WM_KEYDOWN, wParam, lParam);
+    // The arrows act as keys; Enter and everything typed come as characters (OnChar). With Alt,
+    // the arrows are system keys and never arrive here.
+    if (wParam == VK_UP || wParam == VK_DOWN) {
+        TKeyStroke key;
+        key.Key = wParam == VK_UP ? TKeyName::Up : TKeyName::Down;
+        switch (NumberFieldTyping(key, host_.DecimalSeparator())) {
+        case TTyping::StepUp:
+            host_.StepBy(+1);
+            return 0;
+        case TTyping::StepDown:
+            host_.StepBy(-1);
+            return 0;
+        default:
+            return 0;
+        }
     }
+    return DefSubclassProc(edit_, WM_KEYDOWN, wParam, lParam);
 }
 
 LRESULT NumberField::OnGetDlgCode(WPARAM wParam, LPARAM lParam) {

@@ -58,6 +58,7 @@ private:
     LRESULT OnKillFocus(HWND next);
     LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
     void PlaceButtons();
+    void DestroyEdit();
 
     class StepButton;
     friend class StepButton;

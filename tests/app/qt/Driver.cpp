@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -393,6 +394,50 @@ Snapshot::Snapshot(const tk::TForm& form) {
 
 std::uint32_t Rgb(tk::TColor color) {
     return tk::ToQColor(color).rgb() & 0xFFFFFFu;
+}
+
+bool OwnedBy(const tk::TForm& form, const tk::TForm& owner) {
+    const QWindow* window = W(form)->windowHandle();
+    return window != nullptr && window->transientParent() != nullptr &&
+           window->transientParent() == W(owner)->windowHandle();
+}
+
+bool HasOwner(const tk::TForm& form) {
+    const QWindow* window = W(form)->windowHandle();
+    return window != nullptr && window->transientParent() != nullptr;
+}
+
+namespace {
+QMessageBox* OpenBox() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible())
+            return box;
+    return nullptr;
+}
+} // namespace
+
+void WhenErrorBoxOpens(std::function<void()> then) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, then = std::move(then)] {
+        if (OpenBox() == nullptr)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start();
+}
+
+std::string OpenErrorBox() {
+    const QMessageBox* box = OpenBox();
+    return box == nullptr ? std::string()
+                          : box->windowTitle().toStdString() + "|" + box->text().toStdString();
+}
+
+void PressErrorBoxOK() {
+    if (QMessageBox* box = OpenBox())
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
 }
 
 } // namespace drive

@@ -1,10 +1,13 @@
 #include "toolkit/Application.h"
+#include "toolkit/qt/QtAccess.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace {
 
@@ -22,6 +25,11 @@ void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // --error-box-returns-at-once: the error box opens and returns, as where the host owns the
+    // event loop, instead of waiting for OK.
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--error-box-returns-at-once")
+            tk::qt::SetErrorBoxReturnsAtOnce(true);
     // Headless unless a display is asked for explicitly.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));

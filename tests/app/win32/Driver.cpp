@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 namespace drive {
 
@@ -224,6 +225,8 @@ bool Settle(const std::function<bool()>& reached) {
 }
 
 void ActivateForClick(const tk::TForm& form) {
+    if (IsWindowEnabled(FormHandle(form)) == FALSE)
+        return; // a disabled window is not activated by a click
     if (GetActiveWindow() != FormHandle(form)) {
         tk::WindowOf(form).Activate();
         ProcessPending();
@@ -231,7 +234,11 @@ void ActivateForClick(const tk::TForm& form) {
 }
 
 // Button down and up at a point of the window's client area (device pixels), the cursor there.
+// The system gives no mouse input to a window whose top-level window is disabled (one with a
+// modal box open over it): nothing arrives.
 void PostClick(HWND window, POINT at) {
+    if (IsWindowEnabled(GetAncestor(window, GA_ROOT)) == FALSE)
+        return;
     POINT screen = at;
     ClientToScreen(window, &screen);
     SetCursorPos(screen.x, screen.y);
@@ -654,6 +661,88 @@ std::uint32_t Rgb(tk::TColor color) {
     const COLORREF c = tk::win32::ColorOf(color);
     return (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
            (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+bool OwnedBy(const tk::TForm& form, const tk::TForm& owner) {
+    HWND ownerWindow = GetWindow(FormHandle(form), GW_OWNER);
+    return ownerWindow != nullptr && ownerWindow == FormHandle(owner);
+}
+
+bool HasOwner(const tk::TForm& form) {
+    return GetWindow(FormHandle(form), GW_OWNER) != nullptr;
+}
+
+namespace {
+
+// The message box of this thread: a visible window of the dialog class.
+HWND OpenBox() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (IsWindowVisible(window) && std::wcscmp(name, L"#32770") == 0) {
+                *reinterpret_cast<HWND*>(data) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string TextOf(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return Narrow(text);
+}
+
+std::function<void()>& BoxWaiter() {
+    static std::function<void()> then;
+    return then;
+}
+
+// A thread timer, which the box's own message loop dispatches as any loop does.
+void CALLBACK LookForTheBox(HWND, UINT, UINT_PTR id, DWORD) {
+    if (OpenBox() == nullptr)
+        return;
+    KillTimer(nullptr, id);
+    const std::function<void()> then = std::exchange(BoxWaiter(), {});
+    if (then)
+        then();
+}
+
+} // namespace
+
+void WhenErrorBoxOpens(std::function<void()> then) {
+    BoxWaiter() = std::move(then);
+    SetTimer(nullptr, 0, 5, &LookForTheBox);
+}
+
+std::string OpenErrorBox() {
+    HWND box = OpenBox();
+    if (box == nullptr)
+        return {};
+    // The message is the box's static text (the icon is a static without text).
+    std::string message;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (_wcsicmp(name, L"Static") == 0 && !TextOf(child).empty())
+            message = TextOf(child);
+    }
+    return TextOf(box) + "|" + message;
+}
+
+void PressErrorBoxOK() {
+    if (HWND box = OpenBox()) {
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+        ProcessPending();
+    }
 }
 
 } // namespace drive

@@ -45,7 +45,10 @@ public:
         reference = form.get();
         AdoptForm(std::move(form));
     }
-    // Shows the main form and processes events until it closes; returns the exit code.
+    // Shows the main form and processes events until it closes; then releases the forms and
+    // the window system and returns the exit code. Where the host owns the event loop (a
+    // browser), it returns 0 at once, and the application and its forms live on: the program's
+    // application object must outlive main then (a static object, as Kalvorn's is).
     int Run();
     void Terminate();
 

@@ -29,6 +29,7 @@ public:
     bool IsText() const override { return true; }
     // Its caption, unless it was given a name of its own.
     std::string AccessibleName() const override;
+    void ScaleChanged() override { AdjustSize(); }
 
 protected:
     void FontChanged() override;

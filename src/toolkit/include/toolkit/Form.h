@@ -15,6 +15,7 @@
 #include "toolkit/Types.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,17 @@ inline constexpr int MaxCoordinate = 16'777'215;
 
 class TComponent : public TObject {
 public:
-    // The owner, if any, takes ownership and destroys this component with itself.
+    // The owner, if any, takes ownership and destroys this component with itself. A component
+    // that goes first (its constructor failed, or it was deleted) leaves its owner's list.
     explicit TComponent(TComponent* owner);
     ~TComponent() override;
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+protected:
+    // Destroys the owned components, last created first; a derived class whose members they
+    // use calls it in its own destructor, while those members are still there.
+    void DestroyComponents();
 
 private:
     TComponent* owner_ = nullptr;
@@ -80,6 +89,8 @@ protected:
 // Drawn by the form itself, in creation order.
 class TGraphicControl : public TControl {
 public:
+    // Painted from the form's list of graphic controls from its construction on, and off it at
+    // its destruction.
     explicit TGraphicControl(TForm* form);
     ~TGraphicControl() override;
     void SetBounds(int left, int top, int width, int height) override;
@@ -90,6 +101,9 @@ public:
     virtual void Paint(TPaintContext& context) const = 0;
     // Text is read out as text; anything else is a picture with a name.
     virtual bool IsText() const { return false; }
+    // Toolkit-internal: the form is painted at another scale; a control sized by its content
+    // fits itself anew.
+    virtual void ScaleChanged() {}
 
 protected:
     void Invalidate();
@@ -137,6 +151,8 @@ public:
         void operator()(Native* native) const;
     };
 
+    // The program's forms after its first belong to the first, its main form: they stay above
+    // it and have no task-bar entry of their own.
     TForm();
     ~TForm() override;
 
@@ -144,8 +160,10 @@ public:
     std::string Caption() const;
 
     // Outer position: the top-left corner of the window's frame on the screen. Taken once, when
-    // the form is first shown; after that the user's moves stand.
+    // the form is first shown; after that the user's moves stand, and a new position is ignored.
     void SetPosition(int left, int top);
+    // The form whose window this form's window belongs to, if any.
+    TForm* Owner() const { return owner_; }
     // The window's outer size, frame and title bar included; the client area follows from the
     // frame once the window manager has given it one.
     void SetOuterSize(int width, int height);
@@ -171,6 +189,7 @@ public:
     Native* Handle() const { return native_.get(); }
     void AddGraphicControl(TGraphicControl* control) { graphics_.push_back(control); }
     void AddWinControl(TWinControl* control) { windowed_.push_back(control); }
+    void RemoveControl(const TControl* control);
     const std::vector<TGraphicControl*>& GraphicControls() const { return graphics_; }
     // The windowed controls in tab order; equal orders keep their order of creation.
     std::vector<TWinControl*> TabOrdered() const;
@@ -193,6 +212,9 @@ public:
     void CloseRequested();
     // The program hid the window (not the user minimizing it).
     void WindowHidden();
+    // The window is painted at another scale (it went to a monitor of another dpi): the graphic
+    // controls fit themselves to it.
+    void ScaleChanged();
 
 private:
     std::unique_ptr<Native, NativeDeleter> native_;
@@ -200,8 +222,10 @@ private:
     std::unique_ptr<TCanvas> canvas_;
     std::vector<TGraphicControl*> graphics_;
     std::vector<TWinControl*> windowed_;
+    TForm* owner_ = nullptr;
     TColor color_ = clBtnFace;
     TFont font_;
+    std::optional<TPoint> position_;
     bool shownBefore_ = false;
 };
 
