@@ -16,7 +16,7 @@ using testing_support::WaitFor;
 
 namespace {
 
-TEST(ErrorBox, CaptionIsTheProgramFileNameWithTheRestInLowerCase) {
+TEST(ErrorBoxCaption, IsTheProgramFileNameWithTheRestInLowerCase) {
     struct Case {
         std::string path;
         std::string title;
