@@ -53,9 +53,8 @@ if [ "$windows" -eq 1 ]; then
     # The virtual display, its window manager and the Wine prefix, all gone when the script ends.
     source scripts/wine-prefix.sh
     wine_session_start
-    # As ctest sets it up (tests/CMakeLists.txt): the test binary's windows are Wine's alone.
-    wine reg add 'HKCU\Software\Wine\AppDefaults\app_tests.exe\X11 Driver' /v Managed \
-        /t REG_SZ /d N /f >/dev/null 2>&1
+    # As ctest sets it up (tests/CMakeLists.txt): the test binary's windows in a Wine desktop.
+    wine reg import tests/app/win32/wine-settings.reg >/dev/null 2>&1
     program=(wine "$build/tests/app_tests.exe")
     replay_prefix="bash scripts/monkey.sh --windows"
 else

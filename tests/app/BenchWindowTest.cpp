@@ -52,6 +52,15 @@ TEST_F(BenchWindow, WindowHasItsCaptionSizeAndStyle) {
     // The frame and title bar are part of the outer size.
     EXPECT_EQ(drive::FramePosition(*Main::Form1), (tk::TPoint{208, 120}));
     EXPECT_EQ(drive::FrameSize(*Main::Form1), (tk::TSize{270, 600}));
+    // A fixed single frame with the system menu, the minimize and the close box.
+    const drive::Frame frame = drive::FrameOf(*Main::Form1);
+    EXPECT_TRUE(frame.titleBar);
+    EXPECT_FALSE(frame.dialog);
+    EXPECT_FALSE(frame.sizable);
+    EXPECT_TRUE(frame.systemMenu);
+    EXPECT_TRUE(frame.minimizeBox);
+    EXPECT_FALSE(frame.maximizeBox);
+    EXPECT_TRUE(frame.closeBox);
 }
 
 // What the layout asks for is what is shown: every windowed part is where its control says and is
@@ -224,6 +233,29 @@ TEST_F(BenchWindow, LogTakesAppendedLines) {
     EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n2.77 mm\n2.81 mm");
 }
 
+// A line longer than the log is wide wraps at its edge into more lines as typed, and the log
+// shows no scroll bar, neither for the long line nor for more lines than it has room for.
+TEST_F(BenchWindow, LogWrapsALongLineAndShowsNoScrollBar) {
+    StartUp();
+    tk::TMemo& log = *Main::Form1->Memo1;
+    log.SetFocus();
+    drive::CaretToEnd(log);
+    ASSERT_EQ(drive::VisualLines(log), 1);
+    drive::Press(log, drive::Key::Return);
+    drive::Type(log, "2.77");
+    EXPECT_EQ(drive::VisualLines(log), 2); // a short line stays one
+    std::string line = "2.77";
+    for (int i = 0; i < 15; ++i) {
+        drive::Type(log, " 2.81 mm");
+        line += " 2.81 mm";
+    }
+    EXPECT_EQ(log.Text(), "Memo1\n" + line); // wrapped as shown, not broken in the text
+    // 124 characters at about 6 pixels each in a log less than 97 pixels wide: 8 lines or more.
+    EXPECT_GE(drive::VisualLines(log), 1 + 8);
+    EXPECT_FALSE(drive::ShowsScrollBar(log, true));
+    EXPECT_FALSE(drive::ShowsScrollBar(log, false));
+}
+
 TEST_F(BenchWindow, AltNOpensTheDialogAtItsPlaceAndAgainOnlyBringsItForward) {
     StartUp();
     drive::Press(*Main::Form1, drive::Char('N'), drive::Alt);
@@ -234,6 +266,18 @@ TEST_F(BenchWindow, AltNOpensTheDialogAtItsPlaceAndAgainOnlyBringsItForward) {
     ASSERT_TRUE(WaitFor([this] { return mainActivations == 2; }));
     Main::Form1->Button2->Click();
     ASSERT_TRUE(WaitFor([] { return drive::IsActive(*Data::Form2); }));
+    EXPECT_EQ(drive::WindowsOf(*Data::Form2), 1);
+}
+
+// The count above sees every window that shows the dialog: a second one would be counted.
+TEST_F(BenchWindow, ASecondWindowShowingTheDialogIsCounted) {
+    StartUp();
+    OpenDialog();
+    ASSERT_EQ(drive::WindowsOf(*Data::Form2), 1);
+    Data::TForm2 second;
+    second.Show();
+    EXPECT_EQ(drive::WindowsOf(*Data::Form2), 2);
+    second.Hide();
     EXPECT_EQ(drive::WindowsOf(*Data::Form2), 1);
 }
 

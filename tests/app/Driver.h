@@ -66,7 +66,8 @@ bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 3000);
 // ---- keyboard -----------------------------------------------------------------------------------
 
 // A press and release of the key, delivered to the control's focus window (it need not have
-// the focus), to the form's window, or to whatever window has the focus.
+// the focus), to the form's focused control (the form's window when none has the focus), or to
+// whatever window has the focus.
 void Press(const tk::TWinControl& control, Key key, unsigned modifiers = NoModifier);
 void Press(const tk::TForm& form, Key key, unsigned modifiers = NoModifier);
 void PressFocused(Key key, unsigned modifiers = NoModifier);
@@ -90,7 +91,8 @@ void SetClipboardText(const std::string& text);
 
 // ---- mouse --------------------------------------------------------------------------------------
 
-// A left click on the button, as the window system delivers it.
+// A left click on the control, as the window system delivers it: a click into a window of an
+// inactive form activates the form first. (So do Retype's click and PressStep.)
 void Click(const tk::TWinControl& control);
 // A left click at the point of the form, to whatever lies there, activating the form.
 void ClickAt(const tk::TForm& form, int x, int y);
@@ -99,9 +101,10 @@ bool Reaches(const tk::TForm& form, int x, int y, const tk::TWinControl& control
 // The number field's step button (+1 up, -1 down): pressed, and released.
 void PressStep(const tk::TSpinEdit& spin, int direction);
 void ReleaseStep(const tk::TSpinEdit& spin, int direction);
-// The held step button's repeat falls due now, instead of after its delay.
+// The held step button's repeat falls due now, instead of after its delay; fails the test when
+// no repeat is pending.
 void RepeatStepNow(const tk::TSpinEdit& spin, int direction);
-// Whether the held step button waits to repeat.
+// Whether the held step button's repeat timer runs.
 bool StepRepeating(const tk::TSpinEdit& spin, int direction);
 // Where the step button lies, form coordinates.
 tk::TRect StepButtonRect(const tk::TSpinEdit& spin, int direction);
@@ -118,9 +121,21 @@ bool IsMinimized(const tk::TForm& form);
 tk::TPoint FramePosition(const tk::TForm& form);
 tk::TSize FrameSize(const tk::TForm& form);
 tk::TSize ClientSize(const tk::TForm& form);
+// The frame as the window system keeps it for the form's window.
+struct Frame {
+    bool titleBar = false;
+    bool dialog = false;  // a dialog's frame
+    bool sizable = false; // the user can drag its edges
+    bool systemMenu = false;
+    bool minimizeBox = false;
+    bool maximizeBox = false;
+    bool closeBox = false;
+};
+Frame FrameOf(const tk::TForm& form);
 // The control's window(s), form coordinates.
 tk::TRect Bounds(const tk::TWinControl& control);
-// How many top-level windows of the program show the form (1 unless the form was duplicated).
+// How many form windows of the program are shown with the form's caption (1 unless the form was
+// duplicated).
 int WindowsOf(const tk::TForm& form);
 // Another program's window takes over the keyboard, and goes again when the object dies.
 class OtherWindow {
@@ -137,6 +152,11 @@ private:
 // Closes the main form as its close box does and runs the event loop as the program does;
 // returns the loop's exit code, or -1 when it did not end within timeoutMs.
 int CloseMainFormAndRun(const tk::TForm& form, int timeoutMs);
+
+// How many lines the control's text takes as shown, its long lines wrapped; and whether it shows
+// a scroll bar.
+int VisualLines(const tk::TWinControl& control);
+bool ShowsScrollBar(const tk::TWinControl& control, bool horizontal);
 
 // ---- the screen ---------------------------------------------------------------------------------
 

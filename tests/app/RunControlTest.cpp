@@ -370,11 +370,12 @@ TEST_F(RunControl, LogUsesTheUsersSeparatorWhileTheDiameterTextKeepsItsPoint) {
     if (locale != nullptr && std::string(locale).rfind("sk_SK", 0) == 0) {
         EXPECT_EQ(Sep(), ",");
     }
+    ASSERT_TRUE(Sep() == "." || Sep() == ",") << Sep();
     StartUp();
     Start();
-    std::string logged = FallModel::DiameterLogText(ModelStarts(1).front().Radius, ".");
-    logged.replace(logged.find('.'), 1, Sep());
-    EXPECT_EQ(Main::Form1->Memo1->Text(), "Memo1\n" + logged);
+    // The first ball of the initial settings is 2.77 mm across.
+    EXPECT_EQ(Data::Form2->Edit1->Text(), "3.46");
+    EXPECT_EQ(Main::Form1->Memo1->Text(), Sep() == "," ? "Memo1\n2,77 mm" : "Memo1\n2.77 mm");
 }
 
 } // namespace

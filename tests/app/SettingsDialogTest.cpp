@@ -23,6 +23,18 @@ TEST_F(SettingsDialog, WindowHasItsClientSize) {
     EXPECT_EQ(drive::ClientSize(*Data::Form2), (tk::TSize{275, 228}));
 }
 
+TEST_F(SettingsDialog, FrameIsADialogsWithTheCloseBoxOnly) {
+    StartUp();
+    OpenDialog();
+    const drive::Frame frame = drive::FrameOf(*Data::Form2);
+    EXPECT_TRUE(frame.titleBar);
+    EXPECT_TRUE(frame.dialog);
+    EXPECT_FALSE(frame.sizable);
+    EXPECT_FALSE(frame.minimizeBox);
+    EXPECT_FALSE(frame.maximizeBox);
+    EXPECT_TRUE(frame.closeBox);
+}
+
 // What the layout asks for is what is shown: every field is where its control says, the one a
 // click there reaches, and every label's text is painted inside its bounds, left of the fields.
 TEST_F(SettingsDialog, EveryControlIsShownAndReachedWhereItStands) {

@@ -1,17 +1,64 @@
-// The toolkit's rules as the program's windows show them: the handler boundary, keys with Alt in
-// an edit, and the canvas's lines.
+// The toolkit's rules as the program's windows show them: the error box's caption, the clock,
+// the handler boundary, keys with Alt in an edit, and the canvas's lines.
 
 #include "Fixture.h"
 
 #include "toolkit/Canvas.h"
+#include "toolkit/Clock.h"
 #include "toolkit/Timer.h"
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using testing_support::WaitFor;
 
 namespace {
+
+TEST(ErrorBoxCaption, IsTheProgramFileNameWithTheRestInLowerCase) {
+    struct Case {
+        std::string path;
+        std::string title;
+    };
+    std::vector<Case> cases = {
+        {"/usr/bin/Kalvorn", "Kalvorn"},
+        {"/opt/KALVORN.EXE", "Kalvorn"},
+        {"kalvorn.exe", "kalvorn"},
+        {"/x/Dva.Body.bin", "Dva.body"},
+        {"/x/\xC5\xBDLT\xC3\x81.exe", "\xC5\xBDlt\xC3\xA1"}, // ŽLTÁ.exe: Žltá
+    };
+    // WINDOWS_SPECIFIC: Windows' paths separate their folders with backslashes too.
+    if (testing_support::OnWindows())
+        cases.push_back({"C:\\Program Files\\Kalvorn\\KALVORN.EXE", "Kalvorn"});
+    else
+        cases.push_back({"/x/C:\\KALVORN.EXE", "C:\\kalvorn"});
+    for (const auto& [path, title] : cases)
+        EXPECT_EQ(tk::ProgramTitle(path), title) << path;
+}
+
+// The clock's source as the test sets it: the time of day in milliseconds, and as a fraction of
+// a day.
+TEST(Clock, ReplaceableSourceGivesTheTimeOfDayAsAFractionOfADay) {
+    struct Case {
+        int ms;
+        double time;
+    };
+    const Case cases[] = {
+        {0, 0.0},
+        {6 * 3'600'000, 0.25},
+        {12 * 3'600'000, 0.5},
+        {12 * 3'600'000 + 34 * 60'000 + 56'789, 0.524268391203703703704}, // 12:34:56.789
+        {1, 1.15740740740740740741e-8},
+        {86'399'999, 0.999999988425925925926},
+    };
+    for (const Case& c : cases) {
+        tk::SetClockSource([&c] { return c.ms; });
+        EXPECT_EQ(tk::TimeOfDayMs(), c.ms);
+        EXPECT_EQ(tk::Time(), c.time) << c.ms;
+    }
+    tk::SetClockSource({});
+}
 
 class HandlerBoundary : public testing_support::WindowsTest {};
 

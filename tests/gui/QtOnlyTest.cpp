@@ -1,5 +1,5 @@
-// What only the Qt build has or shows: the windows' flags as Qt keeps them, the log's widget
-// settings, the pressed look of a button, input method commits, the step buttons' repeat timer
+// What only the Qt build has or shows: the windows' flags as Qt keeps them, the pressed look of
+// a button, input method commits, the step buttons' repeat timer
 // and the scale factor.
 // Everything the program does through its windows is tested on both back ends in tests/app/.
 
@@ -41,15 +41,6 @@ TEST_F(BenchWindowQt, FixedSizeWithMinimizeAndCloseButtonsOnly) {
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(W(Main::Form1)->findChildren<QPushButton*>().size(), 3);
-}
-
-TEST_F(BenchWindowQt, LogWrapsWordsAndHasNoScrollBars) {
-    auto* memo = qobject_cast<QPlainTextEdit*>(tk::qt::WidgetOf(*Main::Form1->Memo1));
-    ASSERT_NE(memo, nullptr);
-    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_FALSE(memo->isReadOnly());
 }
 
 // An accelerator runs the handler while the key is pressed; the pressed look may follow the

@@ -1,12 +1,11 @@
-// The toolkit's own rules that only the Qt build shows: the error box's caption, the timer's
-// rhythm as Qt's timer keeps it, Qt's command-line options, the clock's source and the
-// faces Qt picks for the layout's fonts. (The handler boundary, keys in an edit and the canvas's
-// lines are tested on both back ends, in tests/app/ToolkitTest.cpp.)
+// The toolkit's own rules that only the Qt build shows: the timer's rhythm as Qt's timer keeps
+// it, Qt's command-line options and the faces Qt picks for the layout's fonts. (The error box's
+// caption, the clock, the handler boundary, keys in an edit and the canvas's lines are tested on
+// both back ends, in tests/app/ToolkitTest.cpp.)
 
 #include "QtFixture.h"
 
 #include "toolkit/Canvas.h"
-#include "toolkit/Clock.h"
 #include "toolkit/Timer.h"
 #include "toolkit/qt/Colors.h"
 
@@ -24,17 +23,6 @@
 using testing_support::WaitFor;
 
 namespace {
-
-TEST(ErrorBox, CaptionIsTheProgramFileNameWithTheRestInLowerCase) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"/usr/bin/Kalvorn", "Kalvorn"},
-        {"/opt/KALVORN.EXE", "Kalvorn"},
-        {"kalvorn.exe", "kalvorn"},
-        {"/x/Dva.Body.bin", "Dva.body"},
-    };
-    for (const auto& [path, title] : cases)
-        EXPECT_EQ(tk::ProgramTitle(path), title) << path;
-}
 
 class QtTimer : public testing_support::WindowsTest {};
 
@@ -85,13 +73,6 @@ TEST_F(CommandLine, QtOptionsChangeNothing) {
     EXPECT_EQ(testing_support::W(Main::Form1)->windowHandle()->title().toStdString(), "Kalvorn");
     EXPECT_EQ(testing_support::W(Main::Form1)->frameGeometry(), QRect(208, 120, 270, 600));
     EXPECT_EQ(testing_support::W(Main::Form1)->layoutDirection(), Qt::LeftToRight);
-}
-
-TEST(Clock, ReplaceableSourceGivesTheTimeOfDayAsAFractionOfADay) {
-    tk::SetClockSource([] { return 12 * 3'600'000 + 34 * 60'000 + 56'789; });
-    EXPECT_EQ(tk::TimeOfDayMs(), 45'296'789);
-    EXPECT_EQ(tk::Time(), 45'296'789.0 / 86'400'000.0);
-    tk::SetClockSource({});
 }
 
 QImage TextImage(const QFont& font, const QString& text) {

@@ -5,15 +5,19 @@
 #include "toolkit/win32/Gdi.h"
 #include "toolkit/win32/NativeControls.h"
 #include "toolkit/win32/System.h"
+#include "toolkit/win32/WideText.h"
 
 #include "KeyPress.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,11 +81,16 @@ TEST_F(NativeFormWindow, ReportsActivationsPaintsAndTheQuietPeriodsEnd) {
     SendMessageW(form.Handle(), WM_TIMER, QuietPeriodTimer + 1, 0); // not the window's
     EXPECT_EQ(host.quietPeriodsOver, 0);
     form.StartQuietPeriod(1);
+    // Messages as they come, the wait for them bounded too, so that a timer that never runs out
+    // fails the test instead of holding it.
     MSG message{};
-    const DWORD until = GetTickCount() + 2000;
-    while (host.quietPeriodsOver == 0 && GetTickCount() < until)
-        if (GetMessageW(&message, nullptr, 0, 0) > 0)
+    const ULONGLONG until = GetTickCount64() + 2000;
+    for (ULONGLONG now = GetTickCount64(); host.quietPeriodsOver == 0 && now < until;
+         now = GetTickCount64()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(until - now), QS_ALLINPUT);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
+    }
     EXPECT_EQ(host.quietPeriodsOver, 1);
     // Single-shot: the timer is gone once it has run out.
     EXPECT_FALSE(KillTimer(form.Handle(), QuietPeriodTimer));
@@ -313,13 +322,64 @@ TEST(ScaleToDpi, ScalesAndHoldsFarCoordinatesOutsideTheScreen) {
             << row.layout << " at " << row.dpi << " dpi";
 }
 
-TEST(LayoutFont, AsksForTheCentralEuropeanCharacterSet) {
-    const UniqueFont font = CreateLayoutFont(tk::TFont{"Arial", 13, true}, 96);
-    LOGFONTW asked{};
-    ASSERT_EQ(GetObjectW(font.Get(), sizeof asked, &asked), static_cast<int>(sizeof asked));
-    EXPECT_EQ(asked.lfCharSet, EASTEUROPE_CHARSET);
-    EXPECT_EQ(asked.lfHeight, -13);
-    EXPECT_EQ(asked.lfWeight, FW_BOLD);
+// A caption drawn as a label draws it, black on white: one flag per pixel, set where there is ink.
+std::vector<bool> Ink(const tk::TFont& font, const std::wstring& text) {
+    constexpr int Width = 96;
+    constexpr int Height = 64;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = Width;
+    info.bmiHeader.biHeight = -Height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC dc = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    GdiObject<HBITMAP> bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    std::vector<bool> ink;
+    if (bitmap && bits != nullptr) {
+        const Selection selected(dc, bitmap.Get());
+        PatBlt(dc, 0, 0, Width, Height, WHITENESS);
+        const UniqueFont handle = CreateLayoutFont(font, 96);
+        PaintCaption(dc, RECT{4, 4, Width - 4, Height - 4}, handle.Get(), tk::clBlack, text);
+        GdiFlush();
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        for (int i = 0; i < Width * Height; ++i)
+            ink.push_back((pixels[i] & 0xFFFFFFu) != 0xFFFFFFu);
+    }
+    DeleteDC(dc);
+    return ink;
+}
+
+// The layout's texts are Slovak: in each of the layout's fonts, each of its letters with a caron
+// shows a glyph of its own, neither the plain letter (what a Western character set's best fit
+// makes of it), nor the question mark of a code page without it, nor what is drawn for a
+// character no font has.
+TEST(LayoutFont, DrawsTheSlovakLettersOfEveryLayoutFont) {
+    const std::vector<tk::TFont> fonts = {
+        tk::TFont{"MS Sans Serif", 11, false}, // buttons and fields
+        tk::TFont{"Arial", 13, true},          // the dialog's labels
+        tk::TFont{"Courier New", 27, true},    // the bench's title
+        tk::TFont{"MS Sans Serif", 32, false}, // the stopwatch's display
+    };
+    const std::wstring missing = L"\x0378"; // no character: no font has a glyph for it
+    for (const tk::TFont& font : fonts) {
+        const std::string name = font.Name + " " + std::to_string(font.Height);
+        const std::vector<bool> lacking = Ink(font, missing);
+        const std::vector<bool> question = Ink(font, L"?");
+        for (const auto& [slovak, plain] :
+             {std::pair{L"\x013E", L"l"}, std::pair{L"\x0161", L"s"}, std::pair{L"\x0165", L"t"},
+              std::pair{L"\x017E", L"z"}}) {
+            const std::vector<bool> drawn = Ink(font, slovak);
+            ASSERT_FALSE(drawn.empty()) << name;
+            EXPECT_NE(std::count(drawn.begin(), drawn.end(), true), 0) << name;
+            EXPECT_NE(drawn, Ink(font, plain)) << name << ", the plain " << Narrow(plain);
+            EXPECT_NE(drawn, question)
+                << name << ", U+" << std::hex << static_cast<unsigned>(slovak[0]);
+            EXPECT_NE(drawn, lacking)
+                << name << ", U+" << std::hex << static_cast<unsigned>(slovak[0]);
+        }
+    }
 }
 
 // A form paints with the same few fonts, brushes and pens over and over: each is made once (per

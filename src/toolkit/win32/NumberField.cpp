@@ -64,6 +64,7 @@ public:
     }
 
     HWND Window() const { return window_; }
+    bool RepeatPending() const { return repeatPending_; }
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -162,10 +163,12 @@ private:
         case TStepRepeat::TimerChange::Keep:
             break;
         case TStepRepeat::TimerChange::Start:
-            SetTimer(window_, RepeatTimer, static_cast<UINT>(action.DelayMs), nullptr);
+            repeatPending_ =
+                SetTimer(window_, RepeatTimer, static_cast<UINT>(action.DelayMs), nullptr) != 0;
             break;
         case TStepRepeat::TimerChange::Stop:
             KillTimer(window_, RepeatTimer);
+            repeatPending_ = false;
             break;
         }
     }
@@ -184,6 +187,8 @@ private:
     HWND window_ = nullptr; // a child of the form beside the field's EDIT
     TStepRepeat rule_;
     bool inside_ = false;
+    // Windows cannot be asked whether a timer runs.
+    bool repeatPending_ = false;
 };
 
 // ---- NumberField ------------------------------------------------------------------------------
@@ -251,6 +256,10 @@ std::string NumberField::Text() const {
 
 void NumberField::SetText(const std::string& text) {
     SetWindowTextW(edit_, Wide(text).c_str());
+}
+
+bool NumberField::StepRepeatPending(int direction) const {
+    return (direction > 0 ? up_ : down_)->RepeatPending();
 }
 
 void NumberField::PressStep(int direction) {

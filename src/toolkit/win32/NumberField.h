@@ -44,6 +44,9 @@ public:
     void SetFont(HFONT font);
     std::string Text() const;
     void SetText(const std::string& text);
+    // Whether the step button (+1 up, -1 down) waits for its repeat timer, for the tests, which
+    // make the repeat due instead of waiting for it.
+    bool StepRepeatPending(int direction) const;
 
 private:
     static LRESULT CALLBACK EditProcedure(HWND, UINT message, WPARAM wParam, LPARAM lParam,

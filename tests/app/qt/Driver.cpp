@@ -1,4 +1,5 @@
-// The user's actions on Qt's widgets, as QTest delivers them.
+// The user's actions on Qt's widgets, as QTest delivers them, with what a window manager does
+// for them: the mouse going down on an inactive form's window activates it first.
 
 #include "Driver.h"
 
@@ -10,11 +11,17 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+
+#include <gtest/gtest.h>
 
 namespace drive {
 
@@ -98,6 +105,18 @@ QTimer* RepeatOf(const tk::TSpinEdit& spin, int direction) {
     return button == nullptr ? nullptr : button->findChild<QTimer*>(QStringLiteral("repeat"));
 }
 
+// The mouse going down on a window of an inactive form: the window manager activates it before
+// the click arrives, as Windows does.
+void ActivateForClick(const tk::TForm& form) {
+    QWidget* window = W(form);
+    if (!window->isVisible() || window->isActiveWindow())
+        return;
+    window->raise();
+    window->activateWindow();
+    if (!QTest::qWaitFor([window] { return window->isActiveWindow(); }))
+        ADD_FAILURE() << "the clicked form's window did not become active";
+}
+
 } // namespace
 
 const char* BackEnd() {
@@ -118,7 +137,9 @@ void Press(const tk::TWinControl& control, Key key, unsigned modifiers) {
 }
 
 void Press(const tk::TForm& form, Key key, unsigned modifiers) {
-    KeyClick(W(form), key, modifiers);
+    // A key goes to the window's focused control, the window itself only when none has the focus.
+    QWidget* focus = W(form)->focusWidget();
+    KeyClick(focus != nullptr ? focus : W(form), key, modifiers);
 }
 
 void PressFocused(Key key, unsigned modifiers) {
@@ -165,6 +186,7 @@ void TypeFocused(const std::string& text) {
 
 void Retype(const tk::TWinControl& control, const std::string& text) {
     QWidget* field = tk::qt::FocusWidgetOf(control);
+    ActivateForClick(*control.Form());
     QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     SelectAll(control);
     QTest::keyClick(field, Qt::Key_Backspace);
@@ -196,6 +218,7 @@ void SetClipboardText(const std::string& text) {
 }
 
 void Click(const tk::TWinControl& control) {
+    ActivateForClick(*control.Form());
     QTest::mouseClick(tk::qt::WidgetOf(control), Qt::LeftButton);
 }
 
@@ -211,6 +234,7 @@ bool Reaches(const tk::TForm& form, int x, int y, const tk::TWinControl& control
 }
 
 void PressStep(const tk::TSpinEdit& spin, int direction) {
+    ActivateForClick(*spin.Form());
     QTest::mousePress(StepButton(spin, direction), Qt::LeftButton);
 }
 
@@ -219,8 +243,12 @@ void ReleaseStep(const tk::TSpinEdit& spin, int direction) {
 }
 
 void RepeatStepNow(const tk::TSpinEdit& spin, int direction) {
-    if (QTimer* repeat = RepeatOf(spin, direction))
-        QMetaObject::invokeMethod(repeat, "timeout");
+    QTimer* repeat = RepeatOf(spin, direction);
+    if (repeat == nullptr || !repeat->isActive()) {
+        ADD_FAILURE() << "no repeat of the step button is pending";
+        return;
+    }
+    QMetaObject::invokeMethod(repeat, "timeout");
 }
 
 bool StepRepeating(const tk::TSpinEdit& spin, int direction) {
@@ -269,13 +297,57 @@ tk::TSize ClientSize(const tk::TForm& form) {
     return {W(form)->width(), W(form)->height()};
 }
 
+Frame FrameOf(const tk::TForm& form) {
+    const QWidget* window = W(form);
+    const Qt::WindowFlags flags = window->windowFlags();
+    Frame frame;
+    frame.titleBar = flags.testFlag(Qt::WindowTitleHint);
+    frame.dialog = window->windowType() == Qt::Dialog;
+    frame.sizable = window->minimumSize() != window->maximumSize();
+    frame.systemMenu = flags.testFlag(Qt::WindowSystemMenuHint);
+    frame.minimizeBox = flags.testFlag(Qt::WindowMinimizeButtonHint);
+    frame.maximizeBox = flags.testFlag(Qt::WindowMaximizeButtonHint);
+    frame.closeBox = flags.testFlag(Qt::WindowCloseButtonHint);
+    return frame;
+}
+
 tk::TRect Bounds(const tk::TWinControl& control) {
     const QRect r = tk::qt::WidgetOf(control)->geometry();
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
 int WindowsOf(const tk::TForm& form) {
-    return static_cast<int>(QApplication::topLevelWidgets().count(W(form)));
+    // Every form's window shown with the form's caption (an error box has the program's).
+    const QString caption = W(form)->windowTitle();
+    int windows = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (dynamic_cast<const tk::FormWidget*>(window) != nullptr && window->isVisible() &&
+            window->windowTitle() == caption)
+            ++windows;
+    return windows;
+}
+
+int VisualLines(const tk::TWinControl& control) {
+    QWidget* widget = tk::qt::FocusWidgetOf(control);
+    const auto* text = qobject_cast<QPlainTextEdit*>(widget);
+    if (text == nullptr)
+        return qobject_cast<QLineEdit*>(widget) != nullptr ? 1 : 0;
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(text->document()->documentLayout());
+    int lines = 0;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        if (layout != nullptr)
+            layout->ensureBlockLayout(block); // laid out as it is shown, not only when scrolled to
+        lines += block.layout()->lineCount();
+    }
+    return lines;
+}
+
+bool ShowsScrollBar(const tk::TWinControl& control, bool horizontal) {
+    const auto* area = qobject_cast<QAbstractScrollArea*>(tk::qt::FocusWidgetOf(control));
+    if (area == nullptr)
+        return false;
+    const QScrollBar* bar = horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+    return bar->isVisible();
 }
 
 OtherWindow::OtherWindow() : window_(new QWidget) {

@@ -10,6 +10,7 @@
 #include "toolkit/win32/NativeControls.h"
 #include "toolkit/win32/WideText.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -110,14 +111,12 @@ UINT VirtualKey(Key key, unsigned modifiers) {
     return static_cast<UINT>(c); // letters and digits: their upper-case ASCII codes
 }
 
-// A press and release posted to the window, each handled at once.
-void PostKey(HWND target, Key key, unsigned modifiers, const std::wstring& extraText = {}) {
+// A press and release of the virtual key posted to the window, each handled at once, with the
+// characters TranslateMessage makes of them in between.
+void PostVirtualKey(HWND target, UINT vk, unsigned modifiers, const std::wstring& extraText = {}) {
     if (target == nullptr)
         return;
-    if (key == Key::Backtab)
-        modifiers |= Shift;
     HoldModifiers(modifiers);
-    const UINT vk = VirtualKey(key, modifiers);
     const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
     const bool alt = (modifiers & Alt) != 0;
     const bool ctrl = (modifiers & (Ctrl | AltGr)) != 0;
@@ -137,13 +136,50 @@ void PostKey(HWND target, Key key, unsigned modifiers, const std::wstring& extra
     HoldModifiers(NoModifier);
 }
 
+void PostKey(HWND target, Key key, unsigned modifiers, const std::wstring& extraText = {}) {
+    if (key == Key::Backtab)
+        modifiers |= Shift;
+    PostVirtualKey(target, VirtualKey(key, modifiers), modifiers, extraText);
+}
+
+// The key and shift state that type the character on the thread's keyboard layout; false for a
+// character the layout has no key for, and for control characters, which come from Ctrl
+// combinations and special keys rather than from typing text.
+bool KeyFor(wchar_t c, UINT& vk, unsigned& modifiers) {
+    if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF))
+        return false;
+    const SHORT found = VkKeyScanW(c);
+    if (found == -1)
+        return false;
+    const unsigned state = static_cast<unsigned>(HIBYTE(found));
+    constexpr unsigned ShiftState = 1;
+    constexpr unsigned CtrlState = 2;
+    constexpr unsigned AltState = 4;
+    const bool ctrl = (state & CtrlState) != 0;
+    const bool alt = (state & AltState) != 0;
+    if (ctrl != alt) // Ctrl or Alt alone make no text
+        return false;
+    vk = LOBYTE(found);
+    modifiers = ((state & ShiftState) != 0 ? Shift : NoModifier) | (ctrl ? AltGr : NoModifier);
+    return true;
+}
+
+// Each character as the keyboard types it: the key pressed and released, and TranslateMessage
+// makes the character of it; what the layout cannot type comes as the character alone, as an
+// input method's characters do.
 void PostChars(HWND target, const std::string& text) {
     if (target == nullptr)
         return;
     HoldModifiers(NoModifier);
     for (wchar_t c : Wide(text)) {
-        PostMessageW(target, WM_CHAR, c, 1);
-        ProcessPending();
+        UINT vk = 0;
+        unsigned modifiers = NoModifier;
+        if (KeyFor(c, vk, modifiers)) {
+            PostVirtualKey(target, vk, modifiers);
+        } else {
+            PostMessageW(target, WM_CHAR, c, 1);
+            ProcessPending();
+        }
     }
 }
 
@@ -164,23 +200,26 @@ tk::TRect Unscaled(const tk::TForm& form, tk::TRect r) {
             Unscale(form, r.Height)};
 }
 
-// Under Wine the window manager has its say: a change of the active window comes back from the X
-// server later, and the window it names becomes Windows' active one again. The driver goes on once
-// the active window has stayed the same for a while, as a user's next action would.
-void Settle() {
-    constexpr ULONGLONG quiet = 60;
-    const ULONGLONG deadline = GetTickCount64() + 3000;
-    HWND active = GetActiveWindow();
-    ULONGLONG since = GetTickCount64();
-    for (;;) {
+// Handles messages until none is pending, including those that handling them posts. The bound
+// only keeps a window that never stops asking to be painted from holding the test.
+void ProcessUntilIdle() {
+    for (int round = 0; round < 100; ++round) {
         ProcessPending();
-        const ULONGLONG now = GetTickCount64();
-        if (GetActiveWindow() != active) {
-            active = GetActiveWindow();
-            since = now;
-        } else if (now - since >= quiet || now >= deadline) {
+        if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0)
             return;
-        }
+    }
+}
+
+// Lets messages run until the awaited state holds with nothing left pending, as a user's next
+// action would find it; the bound is a safety net, not a wait.
+bool Settle(const std::function<bool()>& reached) {
+    const ULONGLONG deadline = GetTickCount64() + 3000;
+    for (;;) {
+        ProcessUntilIdle();
+        if (reached())
+            return true;
+        if (GetTickCount64() >= deadline)
+            return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 }
@@ -252,8 +291,7 @@ const char* BackEnd() {
 }
 
 void ProcessEvents() {
-    for (int i = 0; i < 3; ++i)
-        ProcessPending();
+    ProcessUntilIdle();
 }
 
 bool WaitFor(const std::function<bool()>& pred, int timeoutMs) {
@@ -398,14 +436,18 @@ void ReleaseStep(const tk::TSpinEdit& spin, int direction) {
 }
 
 void RepeatStepNow(const tk::TSpinEdit& spin, int direction) {
-    // The repeat timer's message, as the system would post it when it falls due.
-    SendMessageW(StepButton(spin, direction), WM_TIMER, 1, 0);
+    if (!StepRepeating(spin, direction)) {
+        ADD_FAILURE() << "no repeat of the step button is pending";
+        return;
+    }
+    // The repeat timer's message, as the system posts it when it falls due.
+    PostMessageW(StepButton(spin, direction), WM_TIMER, 1, 0);
     ProcessPending();
 }
 
 bool StepRepeating(const tk::TSpinEdit& spin, int direction) {
-    // A held step button keeps the mouse captured, and its repeat timer with it.
-    return GetCapture() != nullptr && GetCapture() == StepButton(spin, direction);
+    const tk::win32::NumberField* field = spin.Handle()->field.get();
+    return field != nullptr && field->StepRepeatPending(direction);
 }
 
 tk::TRect StepButtonRect(const tk::TSpinEdit& spin, int direction) {
@@ -414,11 +456,11 @@ tk::TRect StepButtonRect(const tk::TSpinEdit& spin, int direction) {
 
 void Activate(const tk::TForm& form) {
     tk::WindowOf(form).Activate();
-    Settle();
+    Settle([&form] { return GetActiveWindow() == FormHandle(form); });
 }
 
 bool IsActive(const tk::TForm& form) {
-    Settle();
+    ProcessUntilIdle();
     return GetActiveWindow() == FormHandle(form);
 }
 
@@ -454,6 +496,23 @@ tk::TSize ClientSize(const tk::TForm& form) {
     return {Unscale(form, r.right), Unscale(form, r.bottom)};
 }
 
+Frame FrameOf(const tk::TForm& form) {
+    HWND window = FormHandle(form);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    const auto classStyle = static_cast<DWORD>(GetClassLongPtrW(window, GCL_STYLE));
+    Frame frame;
+    frame.titleBar = (style & WS_CAPTION) == WS_CAPTION;
+    frame.dialog = (exStyle & WS_EX_DLGMODALFRAME) != 0;
+    frame.sizable = (style & WS_THICKFRAME) != 0;
+    // The title bar's buttons come with the system menu only.
+    frame.systemMenu = (style & WS_SYSMENU) != 0;
+    frame.minimizeBox = frame.systemMenu && (style & WS_MINIMIZEBOX) != 0;
+    frame.maximizeBox = frame.systemMenu && (style & WS_MAXIMIZEBOX) != 0;
+    frame.closeBox = frame.systemMenu && (classStyle & CS_NOCLOSE) == 0;
+    return frame;
+}
+
 tk::TRect Bounds(const tk::TWinControl& control) {
     const tk::TForm& form = *control.Form();
     tk::TRect r = FormRect(FormHandle(form), WindowOf(control));
@@ -474,22 +533,39 @@ tk::TRect Bounds(const tk::TWinControl& control) {
 }
 
 int WindowsOf(const tk::TForm& form) {
+    // Every form's window shown with the form's caption (an error box has the program's).
     struct Count {
         std::wstring caption;
+        std::wstring windowClass;
         int windows = 0;
-    } count{Wide(form.Caption())};
+    } count{Wide(form.Caption()), {}};
+    wchar_t name[64] = {};
+    GetClassNameW(FormHandle(form), name, 64);
+    count.windowClass = name;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM data) {
             auto& c = *reinterpret_cast<Count*>(data);
             wchar_t text[256] = {};
             GetWindowTextW(window, text, 256);
-            if (IsWindowVisible(window) && c.caption == text)
+            wchar_t kind[64] = {};
+            GetClassNameW(window, kind, 64);
+            if (IsWindowVisible(window) && c.caption == text && c.windowClass == kind)
                 ++c.windows;
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&count));
     return count.windows;
+}
+
+int VisualLines(const tk::TWinControl& control) {
+    return static_cast<int>(SendMessageW(FocusOf(control), EM_GETLINECOUNT, 0, 0));
+}
+
+bool ShowsScrollBar(const tk::TWinControl& control, bool horizontal) {
+    // The system adds the style while it shows the bar.
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(FocusOf(control), GWL_STYLE));
+    return (style & (horizontal ? WS_HSCROLL : WS_VSCROLL)) != 0;
 }
 
 OtherWindow::OtherWindow() {
@@ -509,7 +585,7 @@ OtherWindow::OtherWindow() {
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetActiveWindow(window);
-    Settle();
+    Settle([window] { return GetActiveWindow() == window; });
 }
 
 OtherWindow::~OtherWindow() {
