@@ -101,7 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
         // text or without.
         KeyCase{"Up", {"", false, false, Key::Up}, ".", TTyping::Pass, TTyping::StepUp},
         KeyCase{"Down", {"", false, false, Key::Down}, ".", TTyping::Pass, TTyping::StepDown},
-        KeyCase{"ShiftUp", {"", false, false, Key::Up}, ".", TTyping::Pass, TTyping::StepUp},
         KeyCase{"CtrlDown", {"", false, true, Key::Down}, ".", TTyping::Pass, TTyping::StepDown},
         KeyCase{"AltUp", {"", true, false, Key::Up}, ".", TTyping::Pass, TTyping::Drop},
         KeyCase{"AltDown", {"", true, false, Key::Down}, ".", TTyping::Pass, TTyping::Drop},
@@ -131,12 +130,12 @@ TEST_P(ButtonKey, PressesAsTheDialogManagerDoes) {
     EXPECT_EQ(tk::PressesButton(GetParam().key), GetParam().presses);
 }
 
-// Either Enter key alone, with Shift or with Control presses the button (the keypad's is the same
-// key to the rule); with Alt it is a system key. Other keys are the button's own.
+// Either Enter key alone or with Control presses the button (the keypad's is the same key to the
+// rule, and Shift is not the rule's to see); with Alt it is a system key. Other keys are the
+// button's own.
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ButtonKey,
     ::testing::Values(ButtonKeyCase{"Enter", {"\r", false, false, Key::Enter}, true},
-                      ButtonKeyCase{"ShiftEnter", {"\r", false, false, Key::Enter}, true},
                       ButtonKeyCase{"CtrlEnter", {"\n", false, true, Key::Enter}, true},
                       ButtonKeyCase{"EnterWithoutText", {"", false, false, Key::Enter}, true},
                       ButtonKeyCase{"AltEnter", {"\r", true, false, Key::Enter}, false},

@@ -198,6 +198,8 @@ bool HasOwner(const tk::TForm& form);
 // the box is open, inside the box's own wait where it waits for OK, or from the event loop where
 // it returns at once.
 void WhenErrorBoxOpens(std::function<void()> then);
+// Forgets what WhenErrorBoxOpens was to run, if the box never opened.
+void StopWaitingForErrorBox();
 // The open box as "caption|message", or empty when none is open.
 std::string OpenErrorBox();
 // OK, clicked as the user clicks it.

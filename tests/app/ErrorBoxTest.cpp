@@ -19,6 +19,10 @@ protected:
         FakeClockTest::SetUp();
         tk::SetErrorReport({}); // the real box
     }
+    void TearDown() override {
+        drive::StopWaitingForErrorBox(); // a test that failed before its box opened
+        FakeClockTest::TearDown();
+    }
 
     int LogLines() const {
         const std::string log = Main::Form1->Memo1->Text();
@@ -42,7 +46,9 @@ TEST_F(ErrorBox, AFailedStartIsReportedOnceAndTheProgramGoesOnAfterOk) {
     drive::WhenErrorBoxOpens([&] {
         seen.push_back(drive::OpenErrorBox());
         timerOffWhileOpen = !Main::Form1->Timer1->Enabled();
-        // The bench refuses a click on Start while the box is open.
+        // The bench refuses Start while the box is open: with a sound diameter now, a Start
+        // that got through would drop a ball and log it.
+        Data::Form2->Edit1->SetText("3.46");
         ClickStart();
         drive::Press(*Main::Form1, drive::Char('S'), drive::Alt);
         linesWhileOpen = LogLines();
@@ -57,8 +63,7 @@ TEST_F(ErrorBox, AFailedStartIsReportedOnceAndTheProgramGoesOnAfterOk) {
     EXPECT_EQ(linesWhileOpen, 1);
     EXPECT_TRUE(drive::OpenErrorBox().empty());
 
-    // After OK the program goes on: a Start with a sound diameter drops a ball.
-    Data::Form2->Edit1->SetText("3.46");
+    // After OK the program goes on: a Start with the sound diameter drops a ball.
     ClickStart();
     ASSERT_TRUE(WaitFor([&] { return LogLines() == 2; }));
     EXPECT_TRUE(Main::Form1->Timer1->Enabled());

@@ -152,13 +152,14 @@ RECT ScreenBounds(const tk::TControl& control) {
     return bounds;
 }
 
-// The name changes announced while it is installed, as a screen reader hears them.
+// The name changes (or other events) announced while it is installed, as a screen reader hears
+// them.
 class NameChanges {
 public:
-    NameChanges() {
+    explicit NameChanges(DWORD event = EVENT_OBJECT_NAMECHANGE) {
         Heard().clear();
-        hook_ = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &Listen,
-                                GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+        hook_ = SetWinEventHook(event, event, nullptr, &Listen, GetCurrentProcessId(), 0,
+                                WINEVENT_OUTOFCONTEXT);
     }
     NameChanges(const NameChanges&) = delete;
     NameChanges& operator=(const NameChanges&) = delete;
@@ -378,8 +379,8 @@ TEST_F(AccessibleLife, WhatAControlThrowsEndsAsAnErrorOfTheCall) {
     EXPECT_EQ(object->get_accName(ChildId(-5), &name), E_INVALIDARG);
 }
 
-// A control deleted before its form leaves the tree; the others keep their numbers, and a control
-// made afterwards joins the tree.
+// A control deleted before its form leaves the tree, and the screen readers are told that the
+// parts after it moved up; a control made afterwards joins the tree.
 TEST_F(AccessibleLife, AControlDeletedBeforeItsFormLeavesTheTreeAndANewOneJoinsIt) {
     tk::TForm form;
     auto* first = new tk::TLabel(&form);
@@ -389,14 +390,25 @@ TEST_F(AccessibleLife, AControlDeletedBeforeItsFormLeavesTheTreeAndANewOneJoinsI
     Com<IAccessible> object = ClientObject(FormWindowOf(form));
     ASSERT_NE(object.Get(), nullptr);
     EXPECT_EQ(NameOf(object.Get(), 1), L"Dráha");
-    delete first;
+    LONG count = 0;
+    ASSERT_EQ(object->get_accChildCount(&count), S_OK);
+    const LONG windows = count - 2;
+    {
+        const NameChanges reorders(EVENT_OBJECT_REORDER);
+        ASSERT_TRUE(reorders.Installed());
+        delete first;
+        drive::ProcessEvents(); // an out-of-context listener hears through the message queue
+        const NameChanges::Event expected{FormWindowOf(form), OBJID_CLIENT, CHILDID_SELF};
+        EXPECT_EQ(std::count(NameChanges::Heard().begin(), NameChanges::Heard().end(), expected),
+                  1);
+    }
+    ASSERT_EQ(object->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, windows + 1);
+    EXPECT_EQ(NameOf(object.Get(), 1), L"Hustota");
     auto* third = new tk::TLabel(&form);
     third->SetCaption("Priemer");
-    BSTR name = nullptr;
-    EXPECT_NE(object->get_accName(ChildId(1), &name), S_OK);
-    EXPECT_EQ(name, nullptr);
-    EXPECT_EQ(NameOf(object.Get(), 2), L"Hustota");
-    EXPECT_EQ(NameOf(object.Get(), 3), L"Priemer");
+    EXPECT_EQ(NameOf(object.Get(), 1), L"Hustota");
+    EXPECT_EQ(NameOf(object.Get(), 2), L"Priemer");
 }
 
 // ---- text at another dpi

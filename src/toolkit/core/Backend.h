@@ -14,7 +14,14 @@
 //   TWinControl::Native   a windowed control's child window(s)
 //   TTimer::Native        a system timer
 //   TPaintContext         what a graphic control paints with, inside the form's paint
-// Each is made by a Create... function below and destroyed by its Destroy overload.
+// Each is made by a Create... function below and destroyed by its Destroy overload. A Create...
+// function that cannot make its native object throws, and leaves nothing of it behind (no window,
+// no subclass, nothing registered): the core then holds no native object and calls no Destroy
+// for it, and the half-made control or form leaves its form and the application.
+//
+// A form's native object goes before its controls: the controls' Destroy, and ReleaseAccessible
+// for each graphic control, are called after Destroy(TForm::Native*), when the control's
+// Form()->Handle() is null.
 //
 // Placement: a form is put where it was asked once, at its first show (the core passes the
 // position to Show then, and never again), and the user's moves stand: where the window manager
@@ -52,6 +59,9 @@ bool DisplayAvailable();
 // there. Where the host owns the event loop, returns nothing at once: the host delivers the
 // events from then on, for as long as the program runs.
 std::optional<int> RunEventLoop();
+// The main form closed: the loop RunEventLoop runs ends with this code. Where the host owns the
+// loop, the program has ended all the same: the back end takes its windows off the host's
+// screen; the objects stay until the host ends the program (the page goes).
 void EndEventLoop(int exitCode);
 // Milliseconds since local midnight by the system's clock, 0 to 86,399,999.
 int SystemTimeOfDayMs();
@@ -149,7 +159,8 @@ void PaintEtchedFrame(TPaintContext& context, const TRect& bounds);
 // A filled ellipse whose 1-pixel outline lies inside the bounds, through the pixels that
 // InclusiveOutline gives.
 void PaintEllipse(TPaintContext& context, const TRect& bounds, TColor brush, TColor pen);
-// Screen readers: a graphic control's name changed, or the control goes.
+// Screen readers: a graphic control's name changed (while its form's native object is there),
+// or the control goes (also after its form's native object went: see the top).
 void AccessibleNameChanged(TGraphicControl& control);
 void ReleaseAccessible(TGraphicControl& control);
 

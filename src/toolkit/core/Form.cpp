@@ -64,8 +64,9 @@ TGraphicControl::TGraphicControl(TForm* form) : TControl(form) {
 }
 
 TGraphicControl::~TGraphicControl() {
-    backend::ReleaseAccessible(*this);
+    // Off the form's list first: what the screen readers are told next is the form without it.
     form_->RemoveControl(this);
+    backend::ReleaseAccessible(*this);
 }
 
 void TGraphicControl::Invalidate() {
@@ -143,10 +144,10 @@ void TForm::NativeDeleter::operator()(Native* native) const {
     backend::Destroy(native);
 }
 
-TForm::TForm()
-    : TComponent(nullptr), firstActivation_(std::make_unique<TFirstActivation>()),
-      owner_(Application != nullptr ? Application->MainForm() : nullptr) {
-    native_.reset(backend::CreateForm(*this, owner_ != nullptr ? owner_->Handle() : nullptr));
+TForm::TForm() : TComponent(nullptr), firstActivation_(std::make_unique<TFirstActivation>()) {
+    // The window system holds the tie from here on, and keeps it when the main form goes first.
+    const TForm* owner = Application != nullptr ? Application->MainForm() : nullptr;
+    native_.reset(backend::CreateForm(*this, owner != nullptr ? owner->Handle() : nullptr));
     canvas_ = std::make_unique<TCanvas>(this);
     if (Application != nullptr)
         Application->RegisterForm(this);

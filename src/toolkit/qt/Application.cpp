@@ -111,15 +111,17 @@ void SystemBeep() {
 }
 
 void ShowErrorBox(const std::string& caption, const std::string& message) {
+    // Over the program's active window, which it belongs to, as on Windows.
+    QWidget* over = QApplication::activeWindow();
     if (!ErrorBoxReturnsAtOnce()) {
         QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
-                        QString::fromStdString(message), QMessageBox::Ok);
+                        QString::fromStdString(message), QMessageBox::Ok, over);
         box.exec();
         return;
     }
     // Modal to the whole program as the waiting box is, and gone once OK closes it.
     auto* box = new QMessageBox(QMessageBox::Critical, QString::fromStdString(caption),
-                                QString::fromStdString(message), QMessageBox::Ok);
+                                QString::fromStdString(message), QMessageBox::Ok, over);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     OpenBoxes().removeAll(nullptr);

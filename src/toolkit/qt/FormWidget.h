@@ -31,7 +31,6 @@ public:
 
     // The window this one belongs to: it stays above it, as its transient window.
     void SetOwner(FormWidget* owner);
-    FormWidget* Owner() const { return owner_; }
     void SetDesiredPosition(QPoint position);
     void SetDesiredOuterSize(QSize size);
     void SetDesiredClientSize(QSize size);

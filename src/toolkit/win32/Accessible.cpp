@@ -626,6 +626,10 @@ void FormAccessibility::NameChanged(long index) const {
     NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, link_->window, OBJID_CLIENT, PartChildId(index));
 }
 
+void FormAccessibility::Reordered() const {
+    NotifyWinEvent(EVENT_OBJECT_REORDER, link_->window, OBJID_CLIENT, CHILDID_SELF);
+}
+
 LRESULT AnswerAsPushButton(HWND window, WPARAM flags, LPARAM objectId) noexcept {
     if (!IsClientObject(objectId))
         return 0;

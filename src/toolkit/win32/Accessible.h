@@ -31,10 +31,10 @@ struct AccessiblePart {
 class AccessibleParts {
 public:
     virtual ~AccessibleParts() = default;
-    // The parts are numbered from 0 in the order they are painted; a part keeps its number for
-    // the form's life, and a part that goes leaves its number unused.
+    // The parts are numbered from 0 in the order they are painted; when one goes, those after it
+    // move up (the form announces it, Reordered).
     virtual long PartCount() const = 0;
-    // False when the part with this number is gone.
+    // False when there is no part with this number.
     virtual bool Part(long index, AccessiblePart& part) const = 0;
 };
 
@@ -52,6 +52,8 @@ public:
     LRESULT Answer(WPARAM flags, LPARAM objectId) const noexcept;
     // Tells the screen readers that listen that the part's name changed.
     void NameChanged(long index) const;
+    // Tells them that the parts changed: one went, and the numbers after it moved up.
+    void Reordered() const;
 
     // What the objects handed out share with the form.
     struct Link;

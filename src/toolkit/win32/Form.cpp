@@ -12,30 +12,14 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
 
 namespace tk {
-
-namespace {
-
-// The forms whose native part is there, on the GUI thread.
-std::unordered_map<const TForm*, TForm::Native*>& LiveForms() {
-    static std::unordered_map<const TForm*, TForm::Native*> forms;
-    return forms;
-}
-
-} // namespace
 
 // ---- TForm::Native: what the window tells the form ----------------------------------------------
 
 TForm::Native::Native(TForm& owner)
     : form(owner), window(*this, win32::FrameStyle::Single), accessibility(window.Handle(), *this) {
-    LiveForms()[&owner] = this;
-}
-
-TForm::Native::~Native() {
-    LiveForms().erase(&form);
 }
 
 void TForm::Native::PaintGraphics(HDC dc, const RECT& area) {
@@ -62,26 +46,15 @@ void TForm::Native::DpiChanged() {
     form.ScaleChanged();
 }
 
-void TForm::Native::LearnParts() const {
-    // A control deleted before its form leaves the form's list, and its number here stays unused
-    // (ForgetPart): a control is new here if it has no number yet, wherever it stands in the list.
-    for (const TGraphicControl* control : form.GraphicControls())
-        if (std::find(parts_.begin(), parts_.end(), control) == parts_.end())
-            parts_.push_back(control);
-}
-
 long TForm::Native::PartCount() const {
-    LearnParts();
-    return static_cast<long>(parts_.size());
+    return static_cast<long>(form.GraphicControls().size());
 }
 
 bool TForm::Native::Part(long index, win32::AccessiblePart& part) const {
-    LearnParts();
-    if (index < 0 || static_cast<std::size_t>(index) >= parts_.size())
+    const std::vector<TGraphicControl*>& graphics = form.GraphicControls();
+    if (index < 0 || static_cast<std::size_t>(index) >= graphics.size())
         return false;
-    const TGraphicControl* control = parts_[static_cast<std::size_t>(index)];
-    if (control == nullptr)
-        return false;
+    const TGraphicControl* control = graphics[static_cast<std::size_t>(index)];
     part.name = win32::Wide(control->AccessibleName());
     part.text = control->IsText();
     part.bounds = window.Scale(ToRECT(control->BoundsRect()));
@@ -89,23 +62,12 @@ bool TForm::Native::Part(long index, win32::AccessiblePart& part) const {
 }
 
 long TForm::Native::PartIndex(const TGraphicControl& control) const {
-    LearnParts();
-    const auto found = std::find(parts_.begin(), parts_.end(), &control);
-    return found == parts_.end() ? -1 : static_cast<long>(found - parts_.begin());
-}
-
-void TForm::Native::ForgetPart(const TGraphicControl& control) {
-    LearnParts();
-    std::replace(parts_.begin(), parts_.end(), &control,
-                 static_cast<const TGraphicControl*>(nullptr));
+    const std::vector<TGraphicControl*>& graphics = form.GraphicControls();
+    const auto found = std::find(graphics.begin(), graphics.end(), &control);
+    return found == graphics.end() ? -1 : static_cast<long>(found - graphics.begin());
 }
 
 namespace backend {
-
-TForm::Native* LiveForm(const TForm* form) {
-    const auto found = LiveForms().find(form);
-    return found == LiveForms().end() ? nullptr : found->second;
-}
 
 // ---- Forms ------------------------------------------------------------------------------------
 
@@ -211,16 +173,16 @@ TSize TextExtent(TForm::Native& form, const TFont& font, const std::string& text
 // ---- Screen readers -----------------------------------------------------------------------------
 
 void AccessibleNameChanged(TGraphicControl& control) {
-    if (TForm::Native* form = LiveForm(control.Form()); form != nullptr)
+    if (TForm::Native* form = control.Form()->Handle(); form != nullptr)
         if (const long index = form->PartIndex(control); index >= 0)
             form->accessibility.NameChanged(index);
 }
 
 void ReleaseAccessible(TGraphicControl& control) {
     // After its form's window, a control finds nothing here: the objects screen readers hold
-    // were cut from the form when it went.
-    if (TForm::Native* form = LiveForm(control.Form()); form != nullptr)
-        form->ForgetPart(control);
+    // were cut from the form when it went. Before it, the parts after this one move up.
+    if (TForm::Native* form = control.Form()->Handle(); form != nullptr)
+        form->accessibility.Reordered();
 }
 
 void Stroke(TForm::Native& form, TPoint from, TPoint to, TColor color) {

@@ -22,7 +22,7 @@ struct TForm::Native final : win32::FormHost, win32::AccessibleParts {
     explicit Native(TForm& owner);
     Native(const Native&) = delete;
     Native& operator=(const Native&) = delete;
-    ~Native() override;
+    ~Native() override = default;
 
     void PaintGraphics(HDC dc, const RECT& area) override;
     void Activated() override { form.WindowActivated(); }
@@ -42,25 +42,11 @@ struct TForm::Native final : win32::FormHost, win32::AccessibleParts {
     bool Part(long index, win32::AccessiblePart& part) const override;
     // The control's number among them; -1 for none.
     long PartIndex(const TGraphicControl& control) const;
-    // The control goes: its number is left unused.
-    void ForgetPart(const TGraphicControl& control);
 
     TForm& form;
     win32::FormWindow window;
     win32::FormAccessibility accessibility;
-
-private:
-    // The form's graphic controls as screen readers were last told of them: a control keeps its
-    // number for as long as it lives; one that went is null.
-    void LearnParts() const;
-    mutable std::vector<const TGraphicControl*> parts_;
 };
-
-namespace backend {
-// The native part of a form that is still there, or null: controls go after their form's
-// window, and must not reach through a form that is going.
-TForm::Native* LiveForm(const TForm* form);
-} // namespace backend
 
 // A child window of the form's window, which destroys it; the control destroys it earlier when
 // it goes first.

@@ -362,10 +362,12 @@ LRESULT NumberField::OnImeComposition(WPARAM wParam, LPARAM lParam) {
 
 LRESULT NumberField::OnKeyDown(WPARAM wParam, LPARAM lParam) {
     // The arrows act as keys; Enter and everything typed come as characters (OnChar). With Alt,
-    // the arrows are system keys and never arrive here.
+    // the arrows are system keys (WM_SYSKEYDOWN) and never arrive here; Ctrl+Alt is AltGr on
+    // Windows, which the rules take for no modifier, as on every back end.
     if (wParam == VK_UP || wParam == VK_DOWN) {
         TKeyStroke key;
         key.Key = wParam == VK_UP ? TKeyName::Up : TKeyName::Down;
+        key.Shortcut = Held(VK_CONTROL) && !Held(VK_MENU);
         switch (NumberFieldTyping(key, host_.DecimalSeparator())) {
         case TTyping::StepUp:
             host_.StepBy(+1);

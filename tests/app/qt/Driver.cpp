@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -416,8 +417,22 @@ QMessageBox* OpenBox() {
 }
 } // namespace
 
+namespace {
+// The one wait for the box there is; a new one replaces it.
+QPointer<QTimer>& BoxPoll() {
+    static QPointer<QTimer> poll;
+    return poll;
+}
+} // namespace
+
+void StopWaitingForErrorBox() {
+    delete BoxPoll().data();
+}
+
 void WhenErrorBoxOpens(std::function<void()> then) {
+    StopWaitingForErrorBox();
     auto* poll = new QTimer(qApp);
+    BoxPoll() = poll;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, then = std::move(then)] {
         if (OpenBox() == nullptr)

@@ -699,16 +699,28 @@ std::string TextOf(HWND window) {
     return Narrow(text);
 }
 
+UINT_PTR& BoxPoll();
+
+void StopWaitingForErrorBoxTimer() {
+    if (BoxPoll() != 0)
+        KillTimer(nullptr, std::exchange(BoxPoll(), 0));
+}
+
 std::function<void()>& BoxWaiter() {
     static std::function<void()> then;
     return then;
 }
 
+UINT_PTR& BoxPoll() {
+    static UINT_PTR timer = 0;
+    return timer;
+}
+
 // A thread timer, which the box's own message loop dispatches as any loop does.
-void CALLBACK LookForTheBox(HWND, UINT, UINT_PTR id, DWORD) {
+void CALLBACK LookForTheBox(HWND, UINT, UINT_PTR, DWORD) {
     if (OpenBox() == nullptr)
         return;
-    KillTimer(nullptr, id);
+    StopWaitingForErrorBoxTimer();
     const std::function<void()> then = std::exchange(BoxWaiter(), {});
     if (then)
         then();
@@ -716,9 +728,15 @@ void CALLBACK LookForTheBox(HWND, UINT, UINT_PTR id, DWORD) {
 
 } // namespace
 
+void StopWaitingForErrorBox() {
+    StopWaitingForErrorBoxTimer();
+    BoxWaiter() = {};
+}
+
 void WhenErrorBoxOpens(std::function<void()> then) {
+    StopWaitingForErrorBox();
     BoxWaiter() = std::move(then);
-    SetTimer(nullptr, 0, 5, &LookForTheBox);
+    BoxPoll() = SetTimer(nullptr, 0, 5, &LookForTheBox);
 }
 
 std::string OpenErrorBox() {

@@ -162,8 +162,6 @@ public:
     // Outer position: the top-left corner of the window's frame on the screen. Taken once, when
     // the form is first shown; after that the user's moves stand, and a new position is ignored.
     void SetPosition(int left, int top);
-    // The form whose window this form's window belongs to, if any.
-    TForm* Owner() const { return owner_; }
     // The window's outer size, frame and title bar included; the client area follows from the
     // frame once the window manager has given it one.
     void SetOuterSize(int width, int height);
@@ -222,7 +220,6 @@ private:
     std::unique_ptr<TCanvas> canvas_;
     std::vector<TGraphicControl*> graphics_;
     std::vector<TWinControl*> windowed_;
-    TForm* owner_ = nullptr;
     TColor color_ = clBtnFace;
     TFont font_;
     std::optional<TPoint> position_;
