@@ -84,6 +84,8 @@ void TLabel::FontChanged() {
 }
 
 void TLabel::AdjustSize() {
+    if (form_->Handle() == nullptr)
+        return; // its form is going: nothing is measured or painted any more
     const TSize extent = backend::TextExtent(*form_->Handle(), font_, caption_);
     SetBounds(left_, top_, extent.Width, extent.Height);
 }
