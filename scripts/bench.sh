@@ -19,13 +19,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
+usage="usage: bash scripts/bench.sh [--runs N] [--no-callgrind]"
 runs=15
 callgrind=1
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
     --no-callgrind) callgrind=0; shift ;;
-    *) echo "usage: bash scripts/bench.sh [--runs N] [--no-callgrind]" >&2; exit 2 ;;
+    -h | --help) echo "$usage"; exit 0 ;;
+    *) echo "$usage" >&2; exit 2 ;;
     esac
 done
 [ "$runs" -ge 1 ] 2>/dev/null || { echo "--runs needs a whole number of at least 1" >&2; exit 2; }

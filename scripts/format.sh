@@ -5,11 +5,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
+usage="usage: scripts/format.sh [--check]"
 check=false
 case "${1:-}" in
 "") ;;
 --check) check=true ;;
-*) echo "usage: scripts/format.sh [--check]" >&2; exit 2 ;;
+-h | --help) echo "$usage"; exit 0 ;;
+*) echo "$usage" >&2; exit 2 ;;
 esac
 
 require_packages "${FORMAT_PACKAGES[@]}"

@@ -21,8 +21,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
+usage="Usage: scripts/installed-test.sh PACKAGE.deb"
+if [ $# -eq 1 ] && { [ "$1" = --help ] || [ "$1" = -h ]; }; then
+    echo "$usage"
+    exit 0
+fi
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-    echo "Usage: scripts/installed-test.sh PACKAGE.deb" >&2
+    echo "$usage" >&2
     exit 2
 fi
 if [ "$(id -u)" -ne 0 ]; then

@@ -27,6 +27,7 @@ while [ $# -gt 0 ]; do
     --actions) actions=${2-}; shift 2 || { echo "$usage" >&2; exit 2; } ;;
     --seed) seed=${2-}; shift 2 || { echo "$usage" >&2; exit 2; } ;;
     --windows) windows=1; shift ;;
+    -h | --help) echo "$usage"; exit 0 ;;
     *) echo "$usage" >&2; exit 2 ;;
     esac
 done

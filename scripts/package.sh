@@ -15,12 +15,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
+usage="Usage: scripts/package.sh [--no-install-test]"
 install_test=yes
 for argument in "$@"; do
     case "$argument" in
     --no-install-test) install_test=no ;;
+    -h | --help)
+        echo "$usage"
+        exit 0
+        ;;
     *)
-        echo "Usage: scripts/package.sh [--no-install-test]" >&2
+        echo "$usage" >&2
         exit 2
         ;;
     esac
