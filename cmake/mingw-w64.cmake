@@ -19,6 +19,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libgcc, libstdc++ and winpthread linked in: the programs need no DLL beyond Windows' own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# ctest, and GoogleTest's discovery of the test names, run the .exe files through Wine.
-find_program(KALVORN_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KALVORN_WINE})
+# ctest, and GoogleTest's discovery of the test names, run the .exe files through Wine. Building
+# needs no Wine: without it tests/CMakeLists.txt registers one test only, which says so and fails.
+find_program(KALVORN_WINE wine)
+if(KALVORN_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KALVORN_WINE})
+endif()
