@@ -78,14 +78,12 @@ endfunction()
 
 kalvorn_msi(msi ${PROJECT_VERSION} ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/msi)
 
-# The upgrade test's second package: the same programs under a higher version, so that one
-# build shows an install over an older version. Set by scripts/windows-msi.sh only.
-set(KALVORN_MSI_UPGRADE_TEST_VERSION "" CACHE STRING
-    "Also make the target msi-upgrade-test, the package under this higher version (tests only)")
-if(KALVORN_MSI_UPGRADE_TEST_VERSION)
-  if(NOT KALVORN_MSI_UPGRADE_TEST_VERSION VERSION_GREATER PROJECT_VERSION)
-    message(FATAL_ERROR "KALVORN_MSI_UPGRADE_TEST_VERSION must be above ${PROJECT_VERSION}")
-  endif()
-  kalvorn_msi(msi-upgrade-test ${KALVORN_MSI_UPGRADE_TEST_VERSION}
-              ${CMAKE_BINARY_DIR}/msi-upgrade-test ${CMAKE_BINARY_DIR}/msi-upgrade-test)
-endif()
+# The upgrade test's second package: the same programs under the next patch version, so that one
+# build shows an install over an older version (scripts/windows-msi.sh). Not part of `all`; a
+# target and not a cache setting, so that the test leaves the build folder's configuration as it
+# was.
+math(EXPR upgrade_test_patch "${PROJECT_VERSION_PATCH} + 1")
+kalvorn_msi(msi-upgrade-test ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${upgrade_test_patch}
+            ${CMAKE_BINARY_DIR}/msi-upgrade-test ${CMAKE_BINARY_DIR}/msi-upgrade-test)
+# Build folders where the test set the higher version in the cache: the setting is gone.
+unset(KALVORN_MSI_UPGRADE_TEST_VERSION CACHE)

@@ -9,8 +9,8 @@
 #      in the Start menu, and one uninstall entry holds the name, version, publisher and folder;
 #   3. the installed Kalvorn.exe shows the bench with its lower mark and ends on Alt+F4; the
 #      installed kalvorn-key.exe --starts 1 prints the 2.77 mm row;
-#   4. the same programs packaged under a higher version (a configure-time override of the
-#      package's version, for this test only) install over it: one entry, the new version;
+#   4. the same programs packaged under the next patch version (the build's target
+#      msi-upgrade-test, for this test only) install over it: one entry, the new version;
 #   5. the older package is refused over the newer, silently with status 1603 and, with a user
 #      interface, with its message; nothing changes;
 #   6. `msiexec /x ... /qn` exits 0 and leaves the prefix's files and registry as they were.
@@ -61,10 +61,10 @@ trap cleanup EXIT
 
 [ -f "$msi" ] || fail "no $msi: build the target msi first"
 
-# The higher version: the next patch release, made from the same programs and .wxs.
+# The higher version: the next patch release, made from the same programs and .wxs by the build's
+# target msi-upgrade-test (cmake/WindowsPackage.cmake), which needs no change to its configuration.
 IFS=. read -r major minor patch <<<"$version"
 higher=$major.$minor.$((patch + 1))
-cmake -S . -B "$build" -DKALVORN_MSI_UPGRADE_TEST_VERSION="$higher" >/dev/null
 cmake --build "$build" --target msi-upgrade-test >/dev/null
 msi_higher=$build/msi-upgrade-test/Kalvorn-$higher-x64.msi
 staged_higher=$build/msi-upgrade-test
