@@ -99,7 +99,9 @@ constexpr std::array<KeyOption, 13> Options{{
      "and decimal separators, UTF-8 with a byte-order mark",
      Action::Spreadsheet},
     {"--output", "-o", "FILE",
-     "write the table to FILE, which is replaced, instead of to standard output", Action::Output},
+     "write the table to FILE instead of to standard output; FILE is replaced only once the "
+     "table is written whole, and stays as it was where writing fails",
+     Action::Output},
     {"--help", "-h", "", "print the usage, every option and the meaning of every column, and exit",
      Action::Help},
     {"--version", "", "", "print the version and exit", Action::Version},
@@ -580,7 +582,9 @@ std::string HelpText() {
                       "to open in a spreadsheet: fields and numbers as your regional settings "
                       "have them (on Windows their list and decimal separators; elsewhere "
                       "LC_NUMERIC's decimal separator, with \";\" between fields where that is "
-                      "\",\"), \"never\" and \"-\" as text. Write it with --output: Windows "
+                      "\",\"), \"never\" and \"-\" as text; a list separator that is or holds a "
+                      "quote, a digit or a line end, or is the decimal separator, gives way to "
+                      "\",\" and \".\", with a warning. Write it with --output: Windows "
                       "PowerShell's > re-encodes a program's output as UTF-16, which a "
                       "spreadsheet does not read as fields");
 
