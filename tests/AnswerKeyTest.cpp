@@ -5,15 +5,19 @@
 #include "AnswerKey.h"
 #include "FallModel.h"
 #include "KeyCommand.h"
+#include "KeySystem.h"
 #include "Marks.h"
 #include "TableRows.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -669,6 +673,7 @@ TEST_P(Spreadsheet, TakesTheRegionsSeparatorsWithAByteOrderMarkAndCrLf) {
     arguments.push_back("--spreadsheet");
     const Result result = RunKey(arguments, c.host);
     ASSERT_EQ(result.status, AnswerKey::ExitOk) << result.err;
+    EXPECT_EQ(result.err, "");
     std::string expected(AnswerKey::ByteOrderMark);
     for (const std::string& line : c.lines) {
         expected += line + "\r\n";
@@ -706,17 +711,78 @@ INSTANTIATE_TEST_SUITE_P(
              "interval_s;student_viscosity_pa_s;reynolds;end_ms",
              "1;2,77 mm;0,0013840000001611188;0,29240064000144367;-0,0014275851787535765;never;"
              "never;-;-;0,036693;never"}},
-        // A region whose list separator is its decimal one: the numbers are quoted, so that
-        // each stays one field.
+        // A list separator of several characters is quoted where a cell holds it.
         SpreadsheetCase{
-            "ListSeparatorIsTheDecimalOne",
-            AnswerKey::Host{{",", ","}, "\n"},
+            "ListSeparatorOfTwoCharacters",
+            AnswerKey::Host{{" m", ","}, "\n"},
             {"--starts", "1"},
-            {"start,logged,radius_m,viscosity_pa_s,terminal_velocity_m_s,upper_ms,lower_ms,"
-             "interval_s,student_viscosity_pa_s,reynolds,end_ms",
-             "1,\"2,77 mm\",\"0,0013840000001611188\",\"0,29240064000144367\","
-             "\"0,017702056216544349\",6544,29140,\"22,596\",\"0,280393\",\"0,220497\",47076"}}),
+            {"start mlogged mradius_m mviscosity_pa_s mterminal_velocity_m_s mupper_ms "
+             "mlower_ms minterval_s mstudent_viscosity_pa_s mreynolds mend_ms",
+             "1 m\"2,77 mm\" m0,0013840000001611188 m0,29240064000144367 m0,017702056216544349 "
+             "m6544 m29140 m22,596 m0,280393 m0,220497 m47076"}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A list separator that a spreadsheet cannot read back gives way to the usual pair, with one line
+// on standard error that says so, to standard output and to a file alike.
+struct FallbackCase {
+    const char* name;
+    AnswerKey::Separators region;
+    std::string_view shown; // the list separator as the message shows it
+};
+
+class ListSeparatorFallback : public testing::TestWithParam<FallbackCase> {};
+
+TEST_P(ListSeparatorFallback, TakesACommaAndAPointAndSaysSo) {
+    const FallbackCase& c = GetParam();
+    const AnswerKey::Host region{c.region, "\n"};
+    const std::string message = "kalvorn-key: the region's list separator " + std::string(c.shown) +
+                                " would make fields a spreadsheet cannot read back; writing \",\" "
+                                "between fields and \".\" in numbers instead\n";
+    EXPECT_FALSE(AnswerKey::ReadsBack(c.region));
+    const std::string usual = RunKey({"--spreadsheet", "--starts", "2"}, English).out;
+    ASSERT_EQ(usual.substr(0, 3 + 14), std::string(AnswerKey::ByteOrderMark) + "start,logged,r");
+
+    const Result shown = RunKey({"--spreadsheet", "--starts", "2"}, region);
+    EXPECT_EQ(shown.status, AnswerKey::ExitOk);
+    EXPECT_EQ(shown.out, usual);
+    EXPECT_EQ(shown.err, message);
+
+    const std::string path = testing::TempDir() + "kalvorn-key-fallback-" + c.name + ".csv";
+    const Result written = RunKey({"--spreadsheet", "--starts", "2", "-o", path}, region);
+    EXPECT_EQ(written.status, AnswerKey::ExitOk);
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(written.err, message);
+    std::ostringstream file;
+    file << std::ifstream(path, std::ios::binary).rdbuf();
+    std::remove(path.c_str());
+    EXPECT_EQ(file.str(), usual);
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswerKeyCommand, ListSeparatorFallback,
+                         testing::Values(FallbackCase{"Quote", {"\"", ","}, "\"\\\"\""},
+                                         FallbackCase{
+                                             "QuoteAmongOthers", {";\"", ","}, "\";\\\"\""},
+                                         FallbackCase{"Digit", {"0", ","}, "\"0\""},
+                                         FallbackCase{"DigitNine", {"9", "."}, "\"9\""},
+                                         FallbackCase{"TheDecimalComma", {",", ","}, "\",\""},
+                                         FallbackCase{"TheDecimalPoint", {".", "."}, "\".\""},
+                                         FallbackCase{"CarriageReturn", {"\r", ","}, "\"\\r\""},
+                                         FallbackCase{"LineFeed", {"\n", ","}, "\"\\n\""},
+                                         FallbackCase{"CrLf", {"\r\n", "."}, "\"\\r\\n\""},
+                                         FallbackCase{"Nothing", {"", ","}, "\"\""}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Separators that a spreadsheet reads back are kept, even where they resemble the ones above.
+TEST(AnswerKeyCommand, ListSeparatorsThatReadBackAreKept) {
+    for (const AnswerKey::Separators& separators :
+         {AnswerKey::Separators{";", ","}, AnswerKey::Separators{",", "."},
+          AnswerKey::Separators{"\t", ","}, AnswerKey::Separators{".", ","},
+          AnswerKey::Separators{"'", "."}, AnswerKey::Separators{"|", "."}}) {
+        EXPECT_TRUE(AnswerKey::ReadsBack(separators)) << separators.list;
+        EXPECT_EQ(RunKey({"--spreadsheet", "--starts", "1"}, {separators, "\n"}).err, "")
+            << separators.list;
+    }
+}
 
 TEST(AnswerKeyCommand, SpreadsheetFieldsAreQuotedWhereTheyNeedIt) {
     struct Case {
@@ -809,7 +875,83 @@ TEST_F(OutputFile, ThatCannotBeMadeGivesStatusOneAndSaysWhy) {
         << result.err;
 }
 
+// What is left in the scratch file's folder of the new file that was to replace it: its name begins
+// with a dot and the scratch file's name.
+std::vector<std::string> LeftBeside(const std::string& path) {
+    const std::filesystem::path file = std::filesystem::path(path);
+    const std::string begins = "." + file.filename().string();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(begins, 0) == 0) {
+            left.push_back(name);
+        }
+    }
+    return left;
+}
+
+// A write that fails half-way, as on a full disk: the old file stays whole, byte for byte, and the
+// new one is gone.
+TEST_F(OutputFile, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
+    const std::string old = "an older key\r\nwith two lines\n";
+    std::ofstream(path, std::ios::binary) << old;
+    int writes = 0;
+    const std::optional<AnswerKey::ReplaceFailure> failure =
+        AnswerKey::WriteWholeFile(path, [&writes](std::FILE* file) {
+            ++writes;
+            std::fputs("start,logged,radius_m\n1,2.77 mm,", file);
+            std::fflush(file);
+            errno = ENOSPC;
+            return false;
+        });
+    EXPECT_EQ(writes, 1);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->step, AnswerKey::ReplaceFailure::Step::Write);
+    EXPECT_EQ(failure->error, ENOSPC);
+    EXPECT_EQ(Contents(), old);
+    EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
+
+    // And one that succeeds replaces it, leaving nothing beside it either.
+    EXPECT_FALSE(AnswerKey::WriteWholeFile(path, [](std::FILE* file) {
+                     return std::fputs("new", file) >= 0;
+                 }).has_value());
+    EXPECT_EQ(Contents(), "new");
+    EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
+}
+
+// A folder where the file should go: the new file cannot take its place, and the folder, with
+// what it holds, stays as it was.
+TEST_F(OutputFile, ThatIsAFolderIsNotReplacedAndNothingIsLeftBeside) {
+    std::filesystem::create_directory(std::filesystem::path(path));
+    const std::string inside = path + "/kept.txt";
+    std::ofstream(inside, std::ios::binary) << "kept\n";
+    const Result result = RunKey({"--csv", "-o", path});
+    EXPECT_EQ(result.status, AnswerKey::ExitFault);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("kalvorn-key: cannot replace \"" + path + "\": ", 0), 0u)
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    std::ostringstream kept;
+    kept << std::ifstream(inside, std::ios::binary).rdbuf();
+    EXPECT_EQ(kept.str(), "kept\n");
+    EXPECT_EQ(LeftBeside(path), std::vector<std::string>{});
+    std::filesystem::remove_all(std::filesystem::path(path));
+}
+
 #ifndef _WIN32
+// The replaced file keeps its permissions, as it did when it was overwritten in place.
+TEST_F(OutputFile, KeepsThePermissionsOfTheFileItReplaces) {
+    std::ofstream(path) << "old\n";
+    const auto permissions = std::filesystem::perms::owner_read |
+                             std::filesystem::perms::owner_write |
+                             std::filesystem::perms::group_read;
+    std::filesystem::permissions(path, permissions);
+    const Result result = RunKey({"--csv", "-o", path});
+    EXPECT_EQ(result.status, AnswerKey::ExitOk) << result.err;
+    EXPECT_EQ(std::filesystem::status(path).permissions(), permissions);
+    EXPECT_EQ(Contents(), RunKey({"--csv"}).out);
+}
+
 // A full disk shows only when the data are flushed: still a failure, never a success.
 TEST(AnswerKeyCommand, AFileThatCannotBeWrittenCompletelyGivesStatusOne) {
     const Result result = RunKey({"--starts", "2", "-o", "/dev/full"});

@@ -122,3 +122,38 @@ if(NOT lines EQUAL 3 OR NOT crlf_lines EQUAL expected_crlf
    OR NOT text MATCHES "^start,logged,[^\n]*\n1,2\\.77 mm,0\\.0013840000001611188,[^\n]*\n2,[^\n]*\n$")
   message(FATAL_ERROR "kalvorn-key --csv in a region (${crlf_lines} of ${lines} lines end in CR LF):\n${text}")
 endif()
+
+# -o never loses the file it replaces. Whatever fails, the old file stays as it was, byte for byte,
+# and nothing is left beside it: the new file's name begins with a dot and the file's name.
+function(expect_nothing_beside name)
+  file(GLOB left LIST_DIRECTORIES true "${WORK}/.${name}*")
+  if(left)
+    message(FATAL_ERROR "kalvorn-key -o ${name} left ${left}")
+  endif()
+endfunction()
+# A folder in the file's place, which the new file cannot replace.
+file(MAKE_DIRECTORY ${WORK}/folder.csv)
+file(WRITE ${WORK}/folder.csv/kept "kept\n")
+run_key(1 "^$" "^kalvorn-key: cannot replace \"[^\n]*folder\\.csv\": [^\n]+\n$"
+        --csv -o ${WORK}/folder.csv)
+file(READ ${WORK}/folder.csv/kept kept)
+if(NOT kept STREQUAL "kept\n")
+  message(FATAL_ERROR "kalvorn-key -o folder.csv changed what the folder holds: ${kept}")
+endif()
+expect_nothing_beside(folder.csv)
+# A write that fails half-way: a limit on the size of files a process may write, far below the
+# table's, as a full disk would. (Wine's own files would meet the limit first.)
+if(NOT EMULATOR)
+  file(WRITE ${WORK}/limited.csv "an older key, whole\r\nto the last byte\n")
+  file(COPY_FILE ${WORK}/limited.csv ${WORK}/limited.old)
+  execute_process(
+    COMMAND sh -c "trap '' XFSZ; ulimit -f 1 && exec \"$0\" \"$@\"" ${KEY} --starts 1000
+            -o ${WORK}/limited.csv
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 1 OR NOT out STREQUAL ""
+     OR NOT err MATCHES "^kalvorn-key: \"[^\n]*limited\\.csv\" could not be written completely: [^\n]+\n$")
+    message(FATAL_ERROR "kalvorn-key -o beyond the file size limit: status ${status}\n${out}\n${err}")
+  endif()
+  expect_same(limited.old limited.csv "-o beyond the file size limit keeps the old file")
+  expect_nothing_beside(limited.csv)
+endif()

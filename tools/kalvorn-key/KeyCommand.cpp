@@ -37,6 +37,19 @@ std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+// Text in double quotes, as C writes it, so that a quote or a line end stays on the message's line.
+std::string Escaped(std::string_view text) {
+    std::string escaped = "\"";
+    for (const char c : text) {
+        escaped += c == '"'    ? "\\\""
+                   : c == '\\' ? "\\\\"
+                   : c == '\r' ? "\\r"
+                   : c == '\n' ? "\\n"
+                               : std::string(1, c);
+    }
+    return escaped + "\"";
+}
+
 enum class Action {
     Starts,       // the number of Starts, a whole number in StartsField
     Diameter,     // the diameter as the settings dialog reads its text
@@ -86,7 +99,9 @@ constexpr std::array<KeyOption, 13> Options{{
      "and decimal separators, UTF-8 with a byte-order mark",
      Action::Spreadsheet},
     {"--output", "-o", "FILE",
-     "write the table to FILE, which is replaced, instead of to standard output", Action::Output},
+     "write the table to FILE instead of to standard output; FILE is replaced only once the "
+     "table is written whole, and stays as it was where writing fails",
+     Action::Output},
     {"--help", "-h", "", "print the usage, every option and the meaning of every column, and exit",
      Action::Help},
     {"--version", "", "", "print the version and exit", Action::Version},
@@ -440,32 +455,28 @@ bool WriteText(std::ostream& out, const std::string& text, std::string_view line
     return static_cast<bool>(out.flush());
 }
 
-// Writes the table to the file, replacing it; the message of a failure, empty on success.
+// Writes the table to the file, replacing it whole or not at all; the message of a failure, empty
+// on success.
 std::string WriteFile(const std::string& path, const std::vector<Row>& rows, Form form,
-                      const Host& host) {
-    std::FILE* file = OpenForWriting(path);
-    if (file == nullptr) {
-        return "cannot write " + Quoted(path) + ": " + std::strerror(errno);
-    }
-    int error = 0;
-    const bool written =
-        WriteTable(rows, form, host.separators, host.lineEnd, [&](std::string_view text) {
-            if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
-                error = errno;
-                return false;
-            }
-            return true;
+                      const Separators& separators, std::string_view lineEnd) {
+    const std::optional<ReplaceFailure> failure = WriteWholeFile(path, [&](std::FILE* file) {
+        return WriteTable(rows, form, separators, lineEnd, [file](std::string_view text) {
+            return std::fwrite(text.data(), 1, text.size(), file) == text.size();
         });
-    if (written && std::fflush(file) != 0) {
-        error = errno;
-    }
-    const bool closed = std::fclose(file) == 0;
-    if (written && error == 0 && closed) {
+    });
+    if (!failure) {
         return {};
     }
-    // A full disk shows only as the buffer is flushed, or as the file is closed.
-    return Quoted(path) +
-           " could not be written completely: " + std::strerror(error != 0 ? error : errno);
+    const std::string reason = std::strerror(failure->error);
+    switch (failure->step) {
+    case ReplaceFailure::Step::Create:
+        return "cannot write " + Quoted(path) + ": " + reason;
+    case ReplaceFailure::Step::Write:
+        return Quoted(path) + " could not be written completely: " + reason;
+    case ReplaceFailure::Step::Replace:
+        break;
+    }
+    return "cannot replace " + Quoted(path) + ": " + reason;
 }
 
 } // namespace
@@ -495,15 +506,23 @@ int RunCommand(const std::vector<std::string_view>& arguments, std::ostream& out
         return ExitFault;
     }
 
+    Separators separators = host.separators;
+    if (command.form == Form::Spreadsheet && !ReadsBack(separators)) {
+        err << "kalvorn-key: the region's list separator " << Escaped(separators.list)
+            << " would make fields a spreadsheet cannot read back; writing \",\" between fields "
+               "and \".\" in numbers instead\n";
+        separators = Separators{};
+    }
     if (command.output) {
-        const std::string failure = WriteFile(*command.output, rows, command.form, host);
+        const std::string failure =
+            WriteFile(*command.output, rows, command.form, separators, host.lineEnd);
         if (!failure.empty()) {
             err << "kalvorn-key: " << failure << '\n';
             return ExitFault;
         }
         return ExitOk;
     }
-    WriteTable(rows, command.form, host.separators, host.lineEnd, [&out](std::string_view text) {
+    WriteTable(rows, command.form, separators, host.lineEnd, [&out](std::string_view text) {
         out << text;
         return static_cast<bool>(out);
     });
@@ -563,7 +582,9 @@ std::string HelpText() {
                       "to open in a spreadsheet: fields and numbers as your regional settings "
                       "have them (on Windows their list and decimal separators; elsewhere "
                       "LC_NUMERIC's decimal separator, with \";\" between fields where that is "
-                      "\",\"), \"never\" and \"-\" as text. Write it with --output: Windows "
+                      "\",\"), \"never\" and \"-\" as text; a list separator that is or holds a "
+                      "quote, a digit or a line end, or is the decimal separator, gives way to "
+                      "\",\" and \".\", with a warning. Write it with --output: Windows "
                       "PowerShell's > re-encodes a program's output as UTF-16, which a "
                       "spreadsheet does not read as fields");
 

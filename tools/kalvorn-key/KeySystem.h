@@ -4,6 +4,8 @@
 // and the files it writes are here, so that a file name in any script works on every system.
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,24 @@ namespace AnswerKey {
 // in the ANSI code page, which cannot hold every name: there they are read as the system has them.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Opens a file named in UTF-8 for writing bytes, replacing it; nullptr with errno set on failure.
-std::FILE* OpenForWriting(const std::string& path);
+// Why a file could not be replaced: the step that failed, and the errno it left.
+struct ReplaceFailure {
+    enum class Step {
+        Create,  // the new file beside the old one could not be made
+        Write,   // writing, flushing or closing it failed
+        Replace, // it could not take the old file's place
+    };
+    Step step;
+    int error;
+};
+
+// Replaces the file named in UTF-8 with what write() puts into the stream it is given, whole or
+// not at all. write() returns false, with errno set, as soon as it fails. The text goes to a new
+// file of its own name in the same folder, made so that it overwrites nothing, and on disk before
+// it is renamed over the old file; on any failure it is removed and the old file stays as it was.
+// A destination that is a device or a pipe (/dev/stdout) is written directly, as it cannot be
+// replaced.
+std::optional<ReplaceFailure> WriteWholeFile(const std::string& path,
+                                             const std::function<bool(std::FILE*)>& write);
 
 } // namespace AnswerKey

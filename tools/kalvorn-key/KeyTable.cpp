@@ -114,6 +114,14 @@ std::string Significant(double value, int digits) {
     return {buffer.data(), result.ptr};
 }
 
+bool ReadsBack(const Separators& separators) {
+    const std::string& list = separators.list;
+    // A quote would open a quoted cell, a digit would split a number, and a line end would end the
+    // record; the decimal separator would split every number that has one.
+    return !list.empty() && list != separators.decimal &&
+           list.find_first_of("\"0123456789\r\n") == std::string::npos;
+}
+
 std::string SpreadsheetField(std::string_view cell, const Separators& separators) {
     const bool quoted =
         cell.find_first_of("\"\r\n") != std::string_view::npos ||

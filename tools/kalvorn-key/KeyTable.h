@@ -34,6 +34,11 @@ struct Separators {
 // "," and "," otherwise.
 Separators UserSeparators();
 
+// Whether a spreadsheet reads cells joined with these separators back as they were: not where the
+// list separator holds a quote, a digit or a line end (CR or LF), or is the decimal separator. The
+// spreadsheet form then takes the usual pair, Separators{}.
+bool ReadsBack(const Separators& separators);
+
 // Significant digits of the stored values (a double exactly) and of the derived ones.
 inline constexpr int StoredDigits = 17;
 inline constexpr int DerivedDigits = 6;

@@ -5,8 +5,14 @@
 #include "KeySystem.h"
 #include "KeyTable.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
 
 namespace AnswerKey {
 
@@ -31,8 +37,81 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return {argv + (argc > 0 ? 1 : 0), argv + argc};
 }
 
-std::FILE* OpenForWriting(const std::string& path) {
-    return std::fopen(path.c_str(), "wb");
+namespace {
+
+// Hands the stream to write(), then flushes and closes it, to the disk itself where sync is set;
+// the errno of the first failure, 0 when all went well. A full disk shows only as the buffer is
+// flushed, or as the file is closed.
+int WriteAndClose(std::FILE* file, const std::function<bool(std::FILE*)>& write, bool sync) {
+    errno = 0;
+    int error = 0;
+    if (!write(file)) {
+        error = errno != 0 ? errno : EIO;
+    } else if (std::fflush(file) != 0) {
+        error = errno;
+    } else if (sync && fsync(fileno(file)) != 0) {
+        error = errno;
+    }
+    if (std::fclose(file) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
+
+} // namespace
+
+std::optional<ReplaceFailure> WriteWholeFile(const std::string& path,
+                                             const std::function<bool(std::FILE*)>& write) {
+    using Step = ReplaceFailure::Step;
+    struct stat old {};
+    const bool exists = stat(path.c_str(), &old) == 0;
+    if (exists && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode) || S_ISSOCK(old.st_mode))) {
+        std::FILE* const file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr) {
+            return ReplaceFailure{Step::Create, errno};
+        }
+        if (const int error = WriteAndClose(file, write, false); error != 0) {
+            return ReplaceFailure{Step::Write, error};
+        }
+        return std::nullopt;
+    }
+
+    // A name no other file has, from this process's id and a count: O_EXCL makes it or fails.
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string prefix =
+        path.substr(0, nameStart) + "." + path.substr(nameStart) + "." + std::to_string(getpid());
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0; ++attempt) {
+        temporary = prefix + "-" + std::to_string(attempt) + ".tmp";
+        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0 && (errno != EEXIST || attempt == 99)) {
+            return ReplaceFailure{Step::Create, errno};
+        }
+    }
+    // The replaced file keeps its permissions, as it did when it was overwritten in place. Where
+    // they cannot be given (a file of another owner) the new file has the umask's.
+    if (exists && S_ISREG(old.st_mode)) {
+        static_cast<void>(fchmod(descriptor, old.st_mode & 07777));
+    }
+    std::FILE* const file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        close(descriptor);
+        unlink(temporary.c_str());
+        return ReplaceFailure{Step::Create, error};
+    }
+    if (const int error = WriteAndClose(file, write, true); error != 0) {
+        unlink(temporary.c_str());
+        return ReplaceFailure{Step::Write, error};
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(temporary.c_str());
+        return ReplaceFailure{Step::Replace, error};
+    }
+    return std::nullopt;
 }
 
 } // namespace AnswerKey

@@ -7,11 +7,14 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -56,6 +59,29 @@ std::wstring Wide(const std::string& narrow) {
     return wide;
 }
 
+// The errno that the C runtime gives for a system error, for the messages it has.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_INVALID_NAME:
+        return EINVAL;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    default:
+        return EIO;
+    }
+}
+
 } // namespace
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -72,13 +98,66 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return arguments;
 }
 
-std::FILE* OpenForWriting(const std::string& path) {
+std::optional<ReplaceFailure> WriteWholeFile(const std::string& path,
+                                             const std::function<bool(std::FILE*)>& write) {
+    using Step = ReplaceFailure::Step;
     const std::wstring name = Wide(path);
-    if (name.empty() && !path.empty()) {
-        errno = EINVAL; // not UTF-8
-        return nullptr;
+    if (name.empty()) {
+        return ReplaceFailure{Step::Create, EINVAL}; // not UTF-8
     }
-    return _wfopen(name.c_str(), L"wb");
+    // A name no other file has, from this process's id and a count: CREATE_NEW makes it or fails.
+    const std::size_t separator = name.find_last_of(L"/\\:");
+    const std::size_t nameStart = separator == std::wstring::npos ? 0 : separator + 1;
+    const std::wstring prefix = name.substr(0, nameStart) + L"." + name.substr(nameStart) + L"." +
+                                std::to_wstring(GetCurrentProcessId());
+    std::wstring temporary;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; handle == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = prefix + L"-" + std::to_wstring(attempt) + L".tmp";
+        handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 99) {
+                return ReplaceFailure{Step::Create, ErrnoOf(error)};
+            }
+        }
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_BINARY);
+    std::FILE* const file = descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        if (descriptor < 0) {
+            CloseHandle(handle);
+        } else {
+            _close(descriptor);
+        }
+        DeleteFileW(temporary.c_str());
+        return ReplaceFailure{Step::Create, EIO};
+    }
+    // A full disk shows only as the buffer is flushed, or as the file is closed.
+    errno = 0;
+    int error = 0;
+    if (!write(file)) {
+        error = errno != 0 ? errno : EIO;
+    } else if (std::fflush(file) != 0) {
+        error = errno;
+    } else if (!FlushFileBuffers(handle)) {
+        error = ErrnoOf(GetLastError());
+    }
+    if (std::fclose(file) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        DeleteFileW(temporary.c_str());
+        return ReplaceFailure{Step::Write, error};
+    }
+    if (!MoveFileExW(temporary.c_str(), name.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = ErrnoOf(GetLastError());
+        DeleteFileW(temporary.c_str());
+        return ReplaceFailure{Step::Replace, error};
+    }
+    return std::nullopt;
 }
 
 Separators UserSeparators() {
