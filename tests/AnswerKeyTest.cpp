@@ -952,6 +952,21 @@ TEST_F(OutputFile, KeepsThePermissionsOfTheFileItReplaces) {
     EXPECT_EQ(Contents(), RunKey({"--csv"}).out);
 }
 
+// A symbolic link stays a link: the file it names gets the new contents.
+TEST_F(OutputFile, WritesThroughASymbolicLinkAndKeepsTheLink) {
+    std::ofstream(path) << "old\n";
+    const std::string link = path + ".link";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(path, link);
+    const Result result = RunKey({"--csv", "-o", link});
+    EXPECT_EQ(result.status, AnswerKey::ExitOk) << result.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Contents(), RunKey({"--csv"}).out);
+    std::filesystem::remove(link);
+}
+#endif
+
+#ifndef _WIN32
 // A full disk shows only when the data are flushed: still a failure, never a success.
 TEST(AnswerKeyCommand, AFileThatCannotBeWrittenCompletelyGivesStatusOne) {
     const Result result = RunKey({"--starts", "2", "-o", "/dev/full"});

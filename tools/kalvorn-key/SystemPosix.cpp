@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 
 namespace AnswerKey {
 
@@ -60,9 +61,19 @@ int WriteAndClose(std::FILE* file, const std::function<bool(std::FILE*)>& write,
 
 } // namespace
 
-std::optional<ReplaceFailure> WriteWholeFile(const std::string& path,
+std::optional<ReplaceFailure> WriteWholeFile(const std::string& destination,
                                              const std::function<bool(std::FILE*)>& write) {
     using Step = ReplaceFailure::Step;
+    // A symbolic link stays a link: the file it names is the one replaced, as a write through the
+    // link replaced its contents before. (A link to nothing yet is replaced by the new file.)
+    std::string path = destination;
+    struct stat link {};
+    if (lstat(destination.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* const target = realpath(destination.c_str(), nullptr); target != nullptr) {
+            path = target;
+            std::free(target);
+        }
+    }
     struct stat old {};
     const bool exists = stat(path.c_str(), &old) == 0;
     if (exists && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode) || S_ISSOCK(old.st_mode))) {
