@@ -3,6 +3,7 @@
 // regional settings' separators are declared with the table (KeyTable.h); the program's arguments
 // and the files it writes are here, so that a file name in any script works on every system.
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -34,5 +35,26 @@ struct ReplaceFailure {
 // replaced.
 std::optional<ReplaceFailure> WriteWholeFile(const std::string& path,
                                              const std::function<bool(std::FILE*)>& write);
+
+// The part of WriteWholeFile that is the same on every system: hands the stream to write(),
+// flushes it, has syncToDisk put it on the disk itself (it returns an errno, 0 when it went
+// well), and closes it. The errno of the first failure, 0 when all went well. A full disk shows
+// only as the buffer is flushed, or as the file is closed.
+inline int WriteAndClose(std::FILE* file, const std::function<bool(std::FILE*)>& write,
+                         const std::function<int()>& syncToDisk) {
+    errno = 0;
+    int error = 0;
+    if (!write(file)) {
+        error = errno != 0 ? errno : EIO;
+    } else if (std::fflush(file) != 0) {
+        error = errno;
+    } else {
+        error = syncToDisk();
+    }
+    if (std::fclose(file) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
 
 } // namespace AnswerKey

@@ -38,29 +38,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return {argv + (argc > 0 ? 1 : 0), argv + argc};
 }
 
-namespace {
-
-// Hands the stream to write(), then flushes and closes it, to the disk itself where sync is set;
-// the errno of the first failure, 0 when all went well. A full disk shows only as the buffer is
-// flushed, or as the file is closed.
-int WriteAndClose(std::FILE* file, const std::function<bool(std::FILE*)>& write, bool sync) {
-    errno = 0;
-    int error = 0;
-    if (!write(file)) {
-        error = errno != 0 ? errno : EIO;
-    } else if (std::fflush(file) != 0) {
-        error = errno;
-    } else if (sync && fsync(fileno(file)) != 0) {
-        error = errno;
-    }
-    if (std::fclose(file) != 0 && error == 0) {
-        error = errno;
-    }
-    return error;
-}
-
-} // namespace
-
 std::optional<ReplaceFailure> WriteWholeFile(const std::string& destination,
                                              const std::function<bool(std::FILE*)>& write) {
     using Step = ReplaceFailure::Step;
@@ -81,7 +58,8 @@ std::optional<ReplaceFailure> WriteWholeFile(const std::string& destination,
         if (file == nullptr) {
             return ReplaceFailure{Step::Create, errno};
         }
-        if (const int error = WriteAndClose(file, write, false); error != 0) {
+        // A device or a pipe has no disk to be put on.
+        if (const int error = WriteAndClose(file, write, [] { return 0; }); error != 0) {
             return ReplaceFailure{Step::Write, error};
         }
         return std::nullopt;
@@ -113,7 +91,9 @@ std::optional<ReplaceFailure> WriteWholeFile(const std::string& destination,
         unlink(temporary.c_str());
         return ReplaceFailure{Step::Create, error};
     }
-    if (const int error = WriteAndClose(file, write, true); error != 0) {
+    if (const int error =
+            WriteAndClose(file, write, [file] { return fsync(fileno(file)) != 0 ? errno : 0; });
+        error != 0) {
         unlink(temporary.c_str());
         return ReplaceFailure{Step::Write, error};
     }

@@ -134,19 +134,8 @@ std::optional<ReplaceFailure> WriteWholeFile(const std::string& path,
         DeleteFileW(temporary.c_str());
         return ReplaceFailure{Step::Create, EIO};
     }
-    // A full disk shows only as the buffer is flushed, or as the file is closed.
-    errno = 0;
-    int error = 0;
-    if (!write(file)) {
-        error = errno != 0 ? errno : EIO;
-    } else if (std::fflush(file) != 0) {
-        error = errno;
-    } else if (!FlushFileBuffers(handle)) {
-        error = ErrnoOf(GetLastError());
-    }
-    if (std::fclose(file) != 0 && error == 0) {
-        error = errno;
-    }
+    int error = WriteAndClose(
+        file, write, [handle] { return FlushFileBuffers(handle) ? 0 : ErrnoOf(GetLastError()); });
     if (error != 0) {
         DeleteFileW(temporary.c_str());
         return ReplaceFailure{Step::Write, error};
