@@ -2,6 +2,9 @@
 // ranges and defaults as --help gives them, and the columns as the table's header names them.
 // The page's synopsis and options are made from the program's table of options and the rest is
 // written by hand; these checks show that the making works and keep the rest from drifting.
+// Kalvorn's own page against the settings table it is made from.
+
+#include "SettingsTable.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +44,8 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::vector<std::string> PageLines() {
-    std::ifstream file(KALVORN_KEY_PAGE);
+std::vector<std::string> PageLines(const char* path = KALVORN_KEY_PAGE) {
+    std::ifstream file(path);
     std::ostringstream text;
     text << file.rdbuf();
     return Lines(text.str());
@@ -210,6 +213,43 @@ TEST(ManualPage, HelpFactsAreReadFromTheDescriptions) {
         ASSERT_EQ(help.count(usage), 1u) << usage;
         EXPECT_EQ(help.at(usage), facts) << usage;
     }
+}
+
+// Each field of the settings dialog, as the page describes it under its label: its range and, in
+// parentheses, its initial value, from the table the dialog itself is built from.
+TEST(KalvornManualPage, StatesEachFieldAsTheSettingsTableHoldsIt) {
+    const std::vector<std::string> page = PageLines(KALVORN_PAGE);
+    ASSERT_FALSE(page.empty()) << KALVORN_PAGE;
+    const std::vector<std::pair<std::string, SettingsTable::WholeField>> fields = {
+        {R"(.B "Dr\('aha [cm]")", SettingsTable::Distance},
+        {R"(.B "Priemer trubice [cm]")", SettingsTable::Tube},
+        {R"(.B "Hustota telesa [kg/m3]")", SettingsTable::BallDensity},
+        {R"(.B "Hustota kvapaliny [kg/m3]")", SettingsTable::LiquidDensity},
+        {R"(.B "Mo\(vznosti dyn. viskozity")", SettingsTable::Option},
+    };
+    for (const auto& [label, field] : fields) {
+        const auto at = std::find(page.begin(), page.end(), label);
+        ASSERT_NE(at, page.end()) << label;
+        std::string paragraph;
+        for (auto line = at + 1; line != page.end() && (*line)[0] != '.'; ++line)
+            paragraph += *line + " ";
+        EXPECT_NE(paragraph.find(std::to_string(field.MinValue) + " to " +
+                                 std::to_string(field.MaxValue)),
+                  std::string::npos)
+            << label << ": " << paragraph;
+        EXPECT_NE(paragraph.find("(" + std::to_string(field.Initial) + ")"), std::string::npos)
+            << label << ": " << paragraph;
+    }
+    const std::string all = [&page] {
+        std::string text;
+        for (const std::string& line : page)
+            text += line + "\n";
+        return text;
+    }();
+    EXPECT_NE(all.find("initially " + std::string(SettingsTable::DiameterText)), std::string::npos);
+    EXPECT_NE(all.find("options 1 to 6 are liquids of\n0.28, 0.38, 0.18, 0.25, 0.33 and 0.45 Pa"),
+              std::string::npos);
+    EXPECT_EQ(all.find('@'), std::string::npos) << "a placeholder was left in the page";
 }
 
 } // namespace
