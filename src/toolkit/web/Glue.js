@@ -445,7 +445,8 @@ mergeInto(LibraryManager.library, {
         ascent = px * 0.905;
         descent = px * 0.212;
       }
-      m = { ascent: Math.ceil(ascent), descent: Math.ceil(descent) };
+      // Each rounded to whole pixels, as the desktop build's font engine does.
+      m = { ascent: Math.round(ascent), descent: Math.round(descent) };
       KV.metrics[font] = m;
       return m;
     },
