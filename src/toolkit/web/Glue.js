@@ -78,7 +78,12 @@ mergeInto(LibraryManager.library, {
         if (!KV.ended) _kv_locale_changed();
       });
       window.addEventListener('resize', function() {
-        for (var id in KV.forms) KV.keepReachable(KV.forms[id]);
+        for (var id in KV.forms) {
+          var rec = KV.forms[id];
+          KV.keepReachable(rec);
+          // Zoomed to another whole number of device pixels: the canvas follows, painted anew.
+          if (rec.scale !== KV.canvasScale()) KV.sizeClient(rec, rec.cw, rec.ch);
+        }
       });
     },
 
@@ -761,7 +766,6 @@ mergeInto(LibraryManager.library, {
     if (!el) return;
     el.remove();
     delete KV.graphics[ptr];
-    var rec = KV.formOf(el.parentNode);
     for (var id in KV.forms) {
       var g = KV.forms[id].graphics;
       if (g && g[ptr] === el) delete g[ptr];
