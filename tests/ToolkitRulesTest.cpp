@@ -19,6 +19,15 @@
 #include <string>
 #include <vector>
 
+namespace tk {
+// Failures show a row as "y: pen brush pen", each run as left+width.
+void PrintTo(const TEllipseRow& row, std::ostream* out) {
+    *out << row.Y << ":";
+    for (const TPixelRun& run : {row.LeftPen, row.Brush, row.RightPen})
+        *out << " " << run.Left << "+" << run.Width;
+}
+} // namespace tk
+
 namespace {
 
 using tk::TTyping;
@@ -256,6 +265,73 @@ TEST(Painting, EtchedFrameIsTheHighlightThenTheShadowOnePixelUpAndLeft) {
 TEST(Painting, EllipseOutlineLiesInsideItsBounds) {
     EXPECT_EQ(tk::InclusiveOutline(tk::TRect{170, 40, 17, 17}), (tk::TRect{170, 40, 16, 16}));
     EXPECT_EQ(tk::InclusiveOutline(tk::TRect{-5, 0, 1, 1}), (tk::TRect{-5, 0, 0, 0}));
+}
+
+TEST(Painting, BallRowsArePenBrushPenAsQtPaintsThem) {
+    // The ball at its start: rows 0 and 9 six pixels of pen, the middle four rows ten wide.
+    using Row = tk::TEllipseRow;
+    const std::vector<Row> expected = {
+        {44, {172, 6}, {}, {}},
+        {45, {171, 1}, {172, 6}, {178, 1}},
+        {46, {171, 1}, {172, 6}, {178, 1}},
+        {47, {170, 1}, {171, 8}, {179, 1}},
+        {48, {170, 1}, {171, 8}, {179, 1}},
+        {49, {170, 1}, {171, 8}, {179, 1}},
+        {50, {170, 1}, {171, 8}, {179, 1}},
+        {51, {171, 1}, {172, 6}, {178, 1}},
+        {52, {171, 1}, {172, 6}, {178, 1}},
+        {53, {172, 6}, {}, {}},
+    };
+    EXPECT_EQ(tk::EllipseRows(tk::TRect{170, 44, 10, 10}), expected);
+}
+
+TEST(Painting, EllipseRowsOfLinesDotsAndNothing) {
+    using Row = tk::TEllipseRow;
+    const std::vector<std::pair<tk::TRect, std::vector<Row>>> cases = {
+        {{5, 7, 1, 1}, {}},
+        {{5, 7, 1, 3}, {{7, {5, 1}, {}, {}}, {8, {5, 1}, {}, {}}, {9, {5, 1}, {}, {}}}},
+        {{5, 7, 2, 1}, {{7, {5, 2}, {}, {}}}},
+        {{5, 7, 6, 1}, {{7, {5, 5}, {}, {}}}},
+        // Flat ellipses whose trace runs on past both sides, as Qt's does.
+        {{5, 7, 6, 3}, {{7, {5, 6}, {}, {}}, {8, {4, 1}, {5, 6}, {11, 1}}, {9, {5, 6}, {}, {}}}},
+        {{5, 7, 12, 4},
+         {{7, {6, 10}, {}, {}},
+          {8, {4, 2}, {6, 10}, {16, 2}},
+          {9, {4, 2}, {6, 10}, {16, 2}},
+          {10, {6, 10}, {}, {}}}},
+        {{5, 7, 0, 10}, {}},
+        {{5, 7, 10, -1}, {}},
+        {{5, 7, tk::MaxEllipseSide + 1, 10}, {}},
+        {{INT_MAX - 9, 7, 10, 10}, {}},
+        // Rows that would leave the int range.
+        {{INT_MIN, 7, 12, 4}, {}},
+    };
+    for (const auto& [bounds, rows] : cases)
+        EXPECT_EQ(tk::EllipseRows(bounds), rows)
+            << bounds.Left << "," << bounds.Top << " " << bounds.Width << "x" << bounds.Height;
+}
+
+TEST(Painting, LargestEllipseKeepsItsSymmetry) {
+    // The exact arithmetic holds at the largest side: the rows come out mirrored, top to
+    // bottom and left to right, and the middle row spans the bounds.
+    const tk::TRect bounds{-3, 2, tk::MaxEllipseSide, tk::MaxEllipseSide - 1};
+    const std::vector<tk::TEllipseRow> rows = tk::EllipseRows(bounds);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(bounds.Height));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const tk::TEllipseRow& row = rows[i];
+        const tk::TEllipseRow& mirror = rows[rows.size() - 1 - i];
+        EXPECT_EQ(row.Y, bounds.Top + static_cast<int>(i));
+        EXPECT_EQ(row.LeftPen, mirror.LeftPen) << i;
+        EXPECT_EQ(row.Brush, mirror.Brush) << i;
+        EXPECT_EQ(row.RightPen, mirror.RightPen) << i;
+        const tk::TPixelRun& last = row.RightPen.Width > 0 ? row.RightPen : row.LeftPen;
+        EXPECT_EQ(row.LeftPen.Left - bounds.Left,
+                  bounds.Left + bounds.Width - (last.Left + last.Width))
+            << i;
+    }
+    const tk::TEllipseRow& middle = rows[static_cast<std::size_t>(bounds.Height / 2)];
+    EXPECT_EQ(middle.LeftPen, (tk::TPixelRun{bounds.Left, 1}));
+    EXPECT_EQ(middle.RightPen, (tk::TPixelRun{bounds.Left + bounds.Width - 1, 1}));
 }
 
 // ---- The error box ----------------------------------------------------------------------------

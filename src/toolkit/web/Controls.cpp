@@ -10,7 +10,6 @@
 #include "Painting.h"
 #include "SpinText.h"
 
-#include <cmath>
 #include <memory>
 
 namespace tk {
@@ -121,39 +120,17 @@ void PaintEtchedFrame(TPaintContext& context, const TRect& bounds) {
 }
 
 void PaintEllipse(TPaintContext& context, const TRect& bounds, TColor brush, TColor pen) {
-    // The outline's centre line runs through the centres of the pixels of InclusiveOutline's
-    // rectangle; the 1-pixel pen reaches half a pixel to either side of it. A pixel belongs to
-    // the pen where its centre lies inside the pen's outer edge and not inside its inner edge,
-    // to the brush inside the inner edge. Each row is two spans of filled rectangles.
-    const TRect line = InclusiveOutline(bounds);
-    if (line.Width < 0 || line.Height < 0)
-        return;
-    const double cx = line.Left + 0.5 + line.Width / 2.0;
-    const double cy = line.Top + 0.5 + line.Height / 2.0;
-    const double a = line.Width / 2.0;
-    const double b = line.Height / 2.0;
-    // The pixels of a row whose centres lie within the ellipse of radii rx, ry: first and last.
-    auto span = [&](double rx, double ry, double dy, int& first, int& last) {
-        if (rx <= 0 || ry <= 0 || std::fabs(dy) > ry)
-            return false;
-        const double half = rx * std::sqrt(1.0 - (dy / ry) * (dy / ry));
-        first = static_cast<int>(std::ceil(cx - half - 0.5));
-        last = static_cast<int>(std::floor(cx + half - 0.5));
-        return first <= last;
+    // Qt's pixels, row by row, so that the ball is the same on every back end.
+    auto fill = [&](int y, const TPixelRun& run, unsigned rgb) {
+        if (run.Width > 0)
+            kv_fill_rect(context.client, run.Left, y, run.Width, 1, rgb);
     };
     const unsigned penRgb = web::Rgb(pen);
     const unsigned brushRgb = web::Rgb(brush);
-    for (int row = bounds.Top; row < bounds.Top + bounds.Height; ++row) {
-        const double dy = row + 0.5 - cy;
-        int outerFirst = 0;
-        int outerLast = 0;
-        if (!span(a + 0.5, b + 0.5, dy, outerFirst, outerLast))
-            continue;
-        kv_fill_rect(context.client, outerFirst, row, outerLast - outerFirst + 1, 1, penRgb);
-        int innerFirst = 0;
-        int innerLast = 0;
-        if (brushRgb != penRgb && span(a - 0.5, b - 0.5, dy, innerFirst, innerLast))
-            kv_fill_rect(context.client, innerFirst, row, innerLast - innerFirst + 1, 1, brushRgb);
+    for (const TEllipseRow& row : EllipseRows(bounds)) {
+        fill(row.Y, row.LeftPen, penRgb);
+        fill(row.Y, row.Brush, brushRgb);
+        fill(row.Y, row.RightPen, penRgb);
     }
 }
 
