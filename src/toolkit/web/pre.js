@@ -1,16 +1,21 @@
 // Runs before the program starts (an Emscripten --pre-js file).
 //
 // The program measures its labels as its windows are made: it starts once the page's own fonts
-// are loaded, never with a fallback face's metrics.
+// are loaded, never with a fallback face's metrics. They are asked for at once, to load while
+// the module compiles: the run's first step waits for the module.
+var kvFontsLoaded = null;
+if (typeof document !== 'undefined' && document.fonts) {
+  var kvFaces = ['11px "Kalvorn Sans"', 'bold 11px "Kalvorn Sans"', 'bold 11px "Kalvorn Mono"'];
+  var kvFontLoads = [];
+  for (var kvFace = 0; kvFace < kvFaces.length; kvFace++) kvFontLoads.push(document.fonts.load(kvFaces[kvFace], 'Kalvorn'));
+  kvFontsLoaded = Promise.all(kvFontLoads);
+}
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
-  if (typeof document === 'undefined' || !document.fonts) return;
+  if (!kvFontsLoaded) return;
   addRunDependency('kalvorn-fonts');
-  var faces = ['11px "Kalvorn Sans"', 'bold 11px "Kalvorn Sans"', 'bold 11px "Kalvorn Mono"'];
-  var loads = [];
-  for (var i = 0; i < faces.length; i++) loads.push(document.fonts.load(faces[i], 'Kalvorn'));
   function go() { removeRunDependency('kalvorn-fonts'); }
-  Promise.all(loads).then(go, go);
+  kvFontsLoaded.then(go, go);
 });
 
 // The decimal separator of the user's first language. Its first use costs the page the number
