@@ -11,6 +11,7 @@
 #include "FirstActivation.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -43,6 +44,35 @@ bool Empty(const TRect& r) {
     return r.Width <= 0 || r.Height <= 0;
 }
 
+bool Covers(const TRect& outer, const TRect& inner) {
+    return std::int64_t{inner.Left} >= outer.Left && std::int64_t{inner.Top} >= outer.Top &&
+           std::int64_t{inner.Left} + inner.Width <= std::int64_t{outer.Left} + outer.Width &&
+           std::int64_t{inner.Top} + inner.Height <= std::int64_t{outer.Top} + outer.Height;
+}
+
+// Whether the areas can be painted in one pass with the same pixels as one by one. Area by area,
+// each pixel ends as the last area over it painted it: the background and the controls that
+// meet that area. In one pass it gets the controls that meet any area. The two differ only where
+// a control paints outside its bounds, into an area it does not meet: text may (a glyph can reach
+// past its advance or the font's line), the frames and shapes do not. So a text must meet every
+// area or none.
+template <class Controls> bool OnePass(const std::vector<TRect>& areas, const Controls& controls) {
+    if (areas.size() < 2)
+        return true;
+    for (const TGraphicControl* control : controls) {
+        if (!control->IsText())
+            continue;
+        const TRect bounds = control->BoundsRect();
+        std::size_t meets = 0;
+        for (const TRect& area : areas)
+            if (!Empty(Intersection(area, bounds)))
+                ++meets;
+        if (meets != 0 && meets != areas.size())
+            return false;
+    }
+    return true;
+}
+
 // Any area the form can have; the canvas clips to its own size.
 constexpr TRect AnyArea{0, 0, MaxCoordinate, MaxCoordinate};
 
@@ -61,21 +91,51 @@ void PaintPending(TForm::Native& form) {
     form.paintQueued = false;
     if (!kv_visible(form.window))
         return; // painted when it is shown
-    const std::vector<TRect> areas = std::exchange(form.pending, {});
+    std::vector<TRect> areas = std::exchange(form.pending, {});
+    // An area that a later one covers is painted over by it in full: it is left out.
+    for (std::size_t i = 0; i < areas.size();) {
+        bool covered = false;
+        for (std::size_t j = i + 1; j < areas.size() && !covered; ++j)
+            covered = Covers(areas[j], areas[i]);
+        if (covered)
+            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
     if (areas.empty())
         return;
     TForm& owner = *form.form;
     TPaintContext context{form.client};
-    for (const TRect& area : areas) {
-        kv_paint_begin(form.client, area.Left, area.Top, area.Width, area.Height,
-                       Rgb(owner.Color()));
-        for (const TGraphicControl* control : owner.GraphicControls())
-            if (!Empty(Intersection(area, control->BoundsRect())))
+    const unsigned background = Rgb(owner.Color());
+    const auto& controls = owner.GraphicControls();
+    if (OnePass(areas, controls)) {
+        // All the areas under one clip, each control painted once: the same pixels as area by
+        // area, for half the canvas's work when a moved control leaves one area and enters
+        // another.
+        std::vector<int> rects;
+        rects.reserve(areas.size() * 4);
+        for (const TRect& area : areas)
+            rects.insert(rects.end(), {area.Left, area.Top, area.Width, area.Height});
+        kv_paint_begin(form.client, rects.data(), static_cast<int>(areas.size()), background);
+        for (const TGraphicControl* control : controls) {
+            const TRect bounds = control->BoundsRect();
+            if (std::any_of(areas.begin(), areas.end(),
+                            [&](const TRect& area) { return !Empty(Intersection(area, bounds)); }))
                 control->Paint(context);
+        }
         kv_paint_end(form.client);
+    } else {
+        for (const TRect& area : areas) {
+            const int rect[4] = {area.Left, area.Top, area.Width, area.Height};
+            kv_paint_begin(form.client, rect, 1, background);
+            for (const TGraphicControl* control : controls)
+                if (!Empty(Intersection(area, control->BoundsRect())))
+                    control->Paint(context);
+            kv_paint_end(form.client);
+        }
     }
     // Screen readers find the painted controls where they are painted now.
-    for (const TGraphicControl* control : owner.GraphicControls()) {
+    for (const TGraphicControl* control : controls) {
         const TRect r = control->BoundsRect();
         kv_graphic_sync(form.client, Address(control), control->IsText() ? 1 : 0,
                         control->AccessibleName().c_str(), r.Left, r.Top, r.Width, r.Height);

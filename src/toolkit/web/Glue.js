@@ -58,10 +58,23 @@ mergeInto(LibraryManager.library, {
         for (var j = 0; j < ptrs.length; j++) _free(ptrs[j]);
       }
     },
+    colours: {},
     colour: function(rgb) {
+      var c = KV.colours[rgb];
+      if (c) return c;
       var s = (rgb & 0xFFFFFF).toString(16);
       while (s.length < 6) s = '0' + s;
-      return '#' + s;
+      c = '#' + s;
+      KV.colours[rgb] = c;
+      return c;
+    },
+    // The canvas's fill colour, set only when it changes: a colour string is parsed at each set.
+    // rec.fill is what the context holds now (-1 unknown); save and restore keep it in step.
+    fill: function(rec, rgb) {
+      if (rec.fill !== rgb) {
+        rec.ctx.fillStyle = KV.colour(rgb);
+        rec.fill = rgb;
+      }
     },
     viewport: function() {
       var d = document.documentElement;
@@ -221,6 +234,11 @@ mergeInto(LibraryManager.library, {
       rec.canvas.style.height = rec.ch + 'px';
       rec.ctx = rec.canvas.getContext('2d');
       rec.ctx.setTransform(s, 0, 0, s, 0, 0);
+      // A canvas sized anew has its context's state reset.
+      rec.saved = null;
+      rec.fill = -1;
+      rec.font = '';
+      rec.textSet = false;
       if (rec.visible) _kv_form_exposed(rec.ptr);
     },
 
@@ -670,37 +688,59 @@ mergeInto(LibraryManager.library, {
   },
 
   kv_paint_begin__deps: ['$KV'],
-  kv_paint_begin: function(clientId, x, y, w, h, rgb) {
+  kv_paint_begin: function(clientId, areas, count, rgb) {
     var rec = KV.element(clientId).kvForm;
     var ctx = rec.ctx;
     ctx.save();
+    rec.saved = { fill: rec.fill, font: rec.font, textSet: rec.textSet };
     ctx.beginPath();
-    ctx.rect(x, y, w, h);
+    var at = areas >> 2;
+    for (var i = 0; i < count; i++, at += 4) ctx.rect(HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
     ctx.clip();
-    ctx.fillStyle = KV.colour(rgb);
-    ctx.fillRect(x, y, w, h);
+    KV.fill(rec, rgb);
+    at = areas >> 2;
+    for (var j = 0; j < count; j++, at += 4) ctx.fillRect(HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]);
   },
 
   kv_paint_end__deps: ['$KV'],
   kv_paint_end: function(clientId) {
-    KV.element(clientId).kvForm.ctx.restore();
+    var rec = KV.element(clientId).kvForm;
+    rec.ctx.restore();
+    var saved = rec.saved;
+    rec.saved = null;
+    if (saved) {
+      rec.fill = saved.fill;
+      rec.font = saved.font;
+      rec.textSet = saved.textSet;
+    } else {
+      rec.fill = -1;
+      rec.font = '';
+      rec.textSet = false;
+    }
   },
 
   kv_fill_rect__deps: ['$KV'],
   kv_fill_rect: function(clientId, x, y, w, h, rgb) {
-    var ctx = KV.element(clientId).kvForm.ctx;
-    ctx.fillStyle = KV.colour(rgb);
-    ctx.fillRect(x, y, w, h);
+    var rec = KV.element(clientId).kvForm;
+    KV.fill(rec, rgb);
+    rec.ctx.fillRect(x, y, w, h);
   },
 
   kv_fill_text__deps: ['$KV'],
   kv_fill_text: function(clientId, x, y, font, rgb, text) {
-    var ctx = KV.element(clientId).kvForm.ctx;
+    var rec = KV.element(clientId).kvForm;
+    var ctx = rec.ctx;
     var f = UTF8ToString(font);
-    ctx.font = f;
-    ctx.textBaseline = 'alphabetic';
-    ctx.textAlign = 'left';
-    ctx.fillStyle = KV.colour(rgb);
+    if (rec.font !== f) {
+      ctx.font = f;
+      rec.font = f;
+    }
+    if (!rec.textSet) {
+      ctx.textBaseline = 'alphabetic';
+      ctx.textAlign = 'left';
+      rec.textSet = true;
+    }
+    KV.fill(rec, rgb);
     ctx.fillText(UTF8ToString(text), x, y + KV.fontMetrics(f).ascent);
   },
 
@@ -742,10 +782,11 @@ mergeInto(LibraryManager.library, {
     } else if (el.getAttribute('aria-label') !== text) {
       el.setAttribute('aria-label', text);
     }
-    el.style.left = x + 'px';
-    el.style.top = y + 'px';
-    el.style.width = w + 'px';
-    el.style.height = h + 'px';
+    // Only what moved is written: each write costs the page a style recalculation.
+    if (el.kvX !== x) el.style.left = (el.kvX = x) + 'px';
+    if (el.kvY !== y) el.style.top = (el.kvY = y) + 'px';
+    if (el.kvW !== w) el.style.width = (el.kvW = w) + 'px';
+    if (el.kvH !== h) el.style.height = (el.kvH = h) + 'px';
   },
 
   kv_graphic_renamed__deps: ['$KV'],
@@ -1041,16 +1082,9 @@ mergeInto(LibraryManager.library, {
   },
 
   kv_decimal_separator: function() {
-    var separator = '.';
-    try {
-      // The user's first language; headless browsers keep Intl's own default at en-US.
-      var languages = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
-      var parts = new Intl.NumberFormat(languages[0]).formatToParts(1.5);
-      for (var i = 0; i < parts.length; i++)
-        if (parts[i].type === 'decimal') separator = parts[i].value;
-    } catch (e) {
-      separator = '.';
-    }
+    // The first answer was found while the module compiled (pre.js); later ones are asked anew.
+    var separator = kvEarlySeparator !== null ? kvEarlySeparator : kvDecimalSeparator();
+    kvEarlySeparator = null;
     return allocateUTF8(separator);
   },
   kv_decimal_separator__deps: ['malloc'],

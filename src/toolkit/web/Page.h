@@ -27,7 +27,8 @@ void kv_tab_order(int window, const int* elements, int count);
 void kv_queue_paint(std::uintptr_t form);
 void kv_start_quiet(int window, int ms);
 
-void kv_paint_begin(int client, int x, int y, int width, int height, unsigned rgb);
+// Clips the canvas to the areas (left, top, width, height each) and fills them with the colour.
+void kv_paint_begin(int client, const int* areas, int count, unsigned rgb);
 void kv_paint_end(int client);
 void kv_fill_rect(int client, int x, int y, int width, int height, unsigned rgb);
 void kv_fill_text(int client, int x, int y, const char* font, unsigned rgb, const char* text);

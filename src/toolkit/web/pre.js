@@ -1,27 +1,61 @@
 // Runs before the program starts (an Emscripten --pre-js file).
 //
 // The program measures its labels as its windows are made: it starts once the page's own fonts
-// are loaded, never with a fallback face's metrics.
+// are loaded, never with a fallback face's metrics. They are asked for at once, to load while
+// the module compiles: the run's first step waits for the module.
+var kvFontsLoaded = null;
+if (typeof document !== 'undefined' && document.fonts) {
+  var kvFaces = ['11px "Kalvorn Sans"', 'bold 11px "Kalvorn Sans"', 'bold 11px "Kalvorn Mono"'];
+  var kvFontLoads = [];
+  for (var kvFace = 0; kvFace < kvFaces.length; kvFace++) kvFontLoads.push(document.fonts.load(kvFaces[kvFace], 'Kalvorn'));
+  kvFontsLoaded = Promise.all(kvFontLoads);
+}
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
-  if (typeof document === 'undefined' || !document.fonts) return;
+  if (!kvFontsLoaded) return;
   addRunDependency('kalvorn-fonts');
-  var faces = ['11px "Kalvorn Sans"', 'bold 11px "Kalvorn Sans"', 'bold 11px "Kalvorn Mono"'];
-  var loads = [];
-  for (var i = 0; i < faces.length; i++) loads.push(document.fonts.load(faces[i], 'Kalvorn'));
   function go() { removeRunDependency('kalvorn-fonts'); }
-  Promise.all(loads).then(go, go);
+  kvFontsLoaded.then(go, go);
 });
+
+// The decimal separator of the user's first language. Its first use costs the page the number
+// formats' data: that is done while the module compiles, not while the program starts.
+function kvDecimalSeparator() {
+  var separator = '.';
+  try {
+    // The user's first language; headless browsers keep Intl's own default at en-US.
+    var languages = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+    var parts = new Intl.NumberFormat(languages[0]).formatToParts(1.5);
+    for (var i = 0; i < parts.length; i++)
+      if (parts[i].type === 'decimal') separator = parts[i].value;
+  } catch (e) {
+    separator = '.';
+  }
+  return separator;
+}
+var kvEarlySeparator = null;
+
 // The WebAssembly module is inside the page: it is decoded from there, never fetched, so that
 // the page makes no request at all (its policy allows none).
 if (typeof tryParseAsDataURI === 'function') {
   Module['instantiateWasm'] = function(imports, receive) {
-    var bytes = tryParseAsDataURI(wasmBinaryFile);
+    var prefix = 'data:application/octet-stream;base64,';
+    var bytes = null;
+    // The browser's own decoder where it has one: many times faster than decoding in script.
+    if (typeof Uint8Array.fromBase64 === 'function' && wasmBinaryFile.indexOf(prefix) === 0) {
+      try {
+        bytes = Uint8Array.fromBase64(wasmBinaryFile.slice(prefix.length));
+      } catch (e) {
+        bytes = null;
+      }
+    }
+    if (!bytes) bytes = tryParseAsDataURI(wasmBinaryFile);
     WebAssembly.instantiate(bytes, imports).then(function(result) {
       receive(result.instance, result.module);
     }, function(error) {
       console.error('Kalvorn could not start: ' + error);
     });
+    kvEarlySeparator = kvDecimalSeparator();
     return {};
   };
 }
