@@ -51,3 +51,7 @@ X_SESSION_PACKAGES=(xvfb openbox x11-utils)
 # install) for the answer key's spreadsheet form.
 WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb openbox x11-utils
     xdotool xclip imagemagick zip unzip wixl msitools locales libreoffice-calc-nogui)
+# The browser build: Debian's Emscripten and node (which runs its tools and the wasm tests), and
+# what the page's fonts are made with: fonttools' pyftsubset with Brotli for WOFF2, cut from the
+# Liberation 2 fonts.
+WEB_PACKAGES=(cmake emscripten nodejs fonttools python3-fonttools python3-brotli fonts-liberation2)

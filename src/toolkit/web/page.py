@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""Builds the page around the program, in two steps of the build.
+
+  page.py shell TEMPLATE OUTPUT FONTDIR LICENSE WORKDIR
+      The page template with the fonts the program shows its texts in: Liberation Sans (regular
+      and bold) and Liberation Mono (bold) renamed "Kalvorn Sans" and "Kalvorn Mono" (the
+      Liberation licence reserves its name for the unmodified fonts), cut down to the characters
+      the program can show with pyftsubset, as WOFF2 in data: URLs, and the fonts' licence text.
+
+  page.py policy HTML
+      The linked page's Content-Security-Policy: its one script and its one style sheet by their
+      SHA-256 hashes, the WebAssembly module compiled from inside it, fonts from data: URLs, and
+      nothing else from anywhere.
+"""
+
+import base64
+import hashlib
+import os
+import re
+import subprocess
+import sys
+
+from fontTools.ttLib import TTFont
+
+# Latin, Latin-1 and Latin Extended-A (the Slovak texts and what a user types in a European
+# layout), with the punctuation and signs such a layout types besides.
+UNICODES = ("U+0020-007E,U+00A0-017F,U+2013-2014,U+2018-201E,U+2020-2022,U+2026,U+2030,"
+            "U+2039-203A,U+20AC,U+2122,U+FFFD")
+
+# (file, family, weight)
+FACES = [
+    ("LiberationSans-Regular.ttf", "Sans", 400),
+    ("LiberationSans-Bold.ttf", "Sans", 700),
+    ("LiberationMono-Bold.ttf", "Mono", 700),
+]
+
+# The name records that name the font; the copyright, trademark and licence records stay.
+NAMING_IDS = {1, 3, 4, 6, 16, 18, 21}
+
+
+def renamed(source, target):
+    font = TTFont(source)
+    for record in font["name"].names:
+        if record.nameID not in NAMING_IDS:
+            continue
+        text = record.toUnicode()
+        text = text.replace("Liberation ", "Kalvorn ").replace("Liberation", "Kalvorn")
+        record.string = text
+    font.save(target)
+
+
+def licence_text(path):
+    """The licence paragraph of the Debian copyright file, as plain text."""
+    lines = open(path, encoding="utf-8").read().splitlines()
+    out = []
+    inside = False
+    for line in lines:
+        if line.startswith("License: SIL-OFL-1.1"):
+            if inside:
+                break
+            inside = True
+            continue
+        if inside:
+            if not line.startswith(" "):
+                break
+            text = line[1:]
+            out.append("" if text == "." else text)
+    if not out:
+        sys.exit(f"{path}: no SIL Open Font License text found")
+    return "\n".join(out)
+
+
+def shell(template, output, fontdir, licence, workdir):
+    os.makedirs(workdir, exist_ok=True)
+    faces = []
+    notices = []
+    for name, family, weight in FACES:
+        source = os.path.join(fontdir, name)
+        plain = os.path.join(workdir, name)
+        woff2 = os.path.join(workdir, os.path.splitext(name)[0] + ".woff2")
+        renamed(source, plain)
+        subprocess.run(["pyftsubset", plain, f"--unicodes={UNICODES}", "--flavor=woff2",
+                        "--no-hinting", "--name-IDs=*", "--name-languages=*",
+                        f"--output-file={woff2}"], check=True)
+        data = base64.b64encode(open(woff2, "rb").read()).decode("ascii")
+        faces.append(f'@font-face {{ font-family: "Kalvorn {family}"; font-style: normal; '
+                     f'font-weight: {weight}; font-display: block; '
+                     f'src: url(data:font/woff2;base64,{data}) format("woff2"); }}')
+        copyright = TTFont(source)["name"].getDebugName(0) or ""
+        notices.append(f"Kalvorn {family} ({'bold' if weight == 700 else 'regular'}): "
+                       f"Liberation {family} {os.path.splitext(name)[0].split('-')[1]}, "
+                       f"renamed and cut down to the characters the program shows.\n{copyright}")
+    text = ("The fonts in this page are derived from the Liberation fonts, renamed as their "
+            "licence asks of modified versions:\n\n" + "\n\n".join(notices) + "\n\n" +
+            licence_text(licence))
+    text = text.replace("<", "&lt;") if "</" in text else text
+    page = open(template, encoding="utf-8").read()
+    page = page.replace("@KALVORN_FONT_FACES@", "\n".join(faces))
+    page = page.replace("@KALVORN_FONT_LICENCE@", text)
+    open(output, "w", encoding="utf-8").write(page)
+
+
+def digest(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
+
+
+def policy(html):
+    page = open(html, encoding="utf-8").read()
+    scripts = [m.group(2) for m in re.finditer(r"<script(\s[^>]*)?>(.*?)</script>", page, re.S)
+               if not (m.group(1) and "text/plain" in m.group(1))]
+    styles = re.findall(r"<style>(.*?)</style>", page, re.S)
+    if len(scripts) != 1 or len(styles) != 1:
+        sys.exit(f"{html}: expected one script and one style sheet, found "
+                 f"{len(scripts)} and {len(styles)}")
+    csp = ("default-src 'none'; "
+           f"script-src {digest(scripts[0])} 'wasm-unsafe-eval'; "
+           f"style-src {digest(styles[0])}; "
+           "font-src data:; base-uri 'none'; form-action 'none'")
+    if "@KALVORN_CSP@" not in page:
+        sys.exit(f"{html}: the page has no place for its policy")
+    page = page.replace("@KALVORN_CSP@", csp, 1)
+    open(html, "w", encoding="utf-8").write(page)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 7 and sys.argv[1] == "shell":
+        shell(*sys.argv[2:])
+    elif len(sys.argv) == 3 and sys.argv[1] == "policy":
+        policy(sys.argv[2])
+    else:
+        sys.exit(__doc__)
