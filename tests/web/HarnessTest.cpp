@@ -82,7 +82,7 @@ EM_JS(void, ClearField, (), {
 });
 
 EM_JS(int, FieldFocused, (),
-      { return document.activeElement == = document.getElementById("field") ? 1 : 0; });
+      { return document.activeElement == document.getElementById("field") ? 1 : 0; });
 
 EM_JS(void, StartTimeout, (), {
     window.harnessTimeouts = 0;

@@ -35,7 +35,7 @@ EM_ASYNC_JS(char*, KvDrive,
                         throw new Error(
                             "no driver bridge: run the page with tests/web/run-page.mjs");
                     var value = await window.kvDrive(request);
-                    answer = "+" + (value == = undefined || value == = null ? "" : String(value));
+                    answer = "+" + (value == undefined || value == null ? "" : String(value));
                 } catch (error) {
                     answer = "!" + (error && error.message ? error.message : String(error));
                 }
@@ -62,7 +62,7 @@ EM_ASYNC_JS(char*, KvScreenshot, (int x, int y, int width, int height, unsigned 
     } catch (error) {
         answer = error && error.message ? error.message : String(error);
     }
-    if (answer == = "")
+    if (answer == "")
         return 0;
     var size = lengthBytesUTF8(answer) + 1;
     var memory = _malloc(size);

@@ -8,7 +8,11 @@
 // Plain functions and var throughout: the optimiser that shrinks this file breaks destructuring.
 
 mergeInto(LibraryManager.library, {
-  $KV__postset: "Module['kv'] = { element: function(id) { return KV.element(id); } };",
+  // element: for the browser tests' driver (Elements.h); so are the step buttons' repeats, which
+  // a test makes fall due at once instead of waiting for them.
+  $KV__postset: "Module['kv'] = { element: function(id) { return KV.element(id); }, " +
+                "stepRepeatPending: function(id, which) { return KV.repeatPending(id, which); }, " +
+                "stepRepeatNow: function(id, which) { return KV.repeatNow(id, which); } };",
   $KV__deps: ['free', 'malloc', 'kv_form_activated', 'kv_form_close', 'kv_form_moved',
               'kv_form_quiet_over', 'kv_form_paint', 'kv_form_exposed', 'kv_button_click',
               'kv_key', 'kv_accepts', 'kv_spin_focus_out', 'kv_spin_step', 'kv_timer_elapsed',
@@ -427,6 +431,21 @@ mergeInto(LibraryManager.library, {
       b.kvOver = function() { return down && over; };
       c.timers[which] = 0;
       return b;
+    },
+
+    repeatPending: function(id, which) {
+      var c = KV.element(id).kvControl;
+      return !!c.timers[which];
+    },
+    // The held step button's repeat falls due: now, or when its timer runs out.
+    repeatNow: function(id, which) {
+      var c = KV.element(id).kvControl;
+      if (!c.timers[which]) return false;
+      clearTimeout(c.timers[which]);
+      c.timers[which] = 0;
+      var b = which === 0 ? c.up : c.down;
+      if (!KV.ended && c.ptr) _kv_spin_step(c.ptr, which, 1, b.kvOver() ? 1 : 0);
+      return true;
     },
 
     // ---- Painting --------------------------------------------------------------------------
@@ -916,11 +935,7 @@ mergeInto(LibraryManager.library, {
     clearTimeout(c.timers[which]);
     c.timers[which] = 0;
     if (delay < 0) return;
-    var b = which === 0 ? c.up : c.down;
-    c.timers[which] = setTimeout(function() {
-      c.timers[which] = 0;
-      if (!KV.ended && c.ptr) _kv_spin_step(c.ptr, which, 1, b.kvOver() ? 1 : 0);
-    }, delay);
+    c.timers[which] = setTimeout(function() { KV.repeatNow(id, which); }, delay);
   },
 
   // ---- Timers -----------------------------------------------------------------------------------

@@ -78,7 +78,7 @@ EM_JS(int, PartShown, (int window, const char* selector), {
 
 EM_JS(int, AttributeIs, (int id, const char* name, const char* value), {
     var el = Module.kv.element(id);
-    return el && el.getAttribute(UTF8ToString(name)) == = UTF8ToString(value) ? 1 : 0;
+    return el && el.getAttribute(UTF8ToString(name)) == UTF8ToString(value) ? 1 : 0;
 });
 
 EM_JS(int, HasAttribute, (int id, const char* name), {
@@ -94,7 +94,7 @@ EM_JS(int, Shown, (int id), {
 
 EM_JS(int, HasFocus, (int id), {
     var el = Module.kv.element(id);
-    return el && document.activeElement == = el ? 1 : 0;
+    return el && document.activeElement == el ? 1 : 0;
 });
 
 EM_JS(int, FocusInside, (int window), {
@@ -107,9 +107,9 @@ EM_JS(int, TakeFocus, (int id), {
     var el = Module.kv.element(id);
     if (!el || !el.isConnected || el.getClientRects().length == 0)
         return 0;
-    if (document.activeElement != = el)
+    if (document.activeElement != el)
         el.focus({preventScroll : true});
-    return document.activeElement == = el ? 1 : 0;
+    return document.activeElement == el ? 1 : 0;
 });
 
 EM_JS(void, SelectText, (int id), {
@@ -141,7 +141,7 @@ EM_JS(int, WindowsCaptioned, (const char* caption), {
     var windows = document.querySelectorAll("div.kv-window");
     for (var i = 0; i < windows.length; i++) {
         var c = windows[i].querySelector(".kv-caption");
-        if (windows[i].getClientRects().length > 0 && c&& c.textContent == = text)
+        if (windows[i].getClientRects().length > 0 && c && c.textContent == text)
             count++;
     }
     return count;
@@ -186,9 +186,9 @@ EM_JS(int, ShownLines, (int id), {
     var el = Module.kv.element(id);
     if (!el)
         return 0;
-    if (el.tagName == = "INPUT")
+    if (el.tagName == "INPUT")
         return 1;
-    if (el.tagName != = "TEXTAREA")
+    if (el.tagName != "TEXTAREA")
         return 0;
     var style = getComputedStyle(el);
     var copy = document.createElement("div");
@@ -205,7 +205,7 @@ EM_JS(int, ShownLines, (int id), {
     copy.textContent = "X";
     var line = copy.getBoundingClientRect().height;
     // A last empty line is shown as a line too.
-    copy.textContent = el.value.endsWith("\n") || el.value == = "" ? el.value + "X" : el.value;
+    copy.textContent = el.value.endsWith("\n") || el.value == "" ? el.value + "X" : el.value;
     var all = copy.getBoundingClientRect().height;
     copy.remove();
     return line > 0 ? Math.round(all / line) : 0;
@@ -213,24 +213,23 @@ EM_JS(int, ShownLines, (int id), {
 
 EM_JS(int, ScrollBarShown, (int id, int horizontal), {
     var el = Module.kv.element(id);
-    if (!el || el.tagName != = "TEXTAREA")
+    if (!el || el.tagName != "TEXTAREA")
         return 0;
     var style = getComputedStyle(el);
     var overflow = horizontal ? style.overflowX : style.overflowY;
-    if (overflow == = "scroll")
+    if (overflow == "scroll")
         return 1;
-    if (overflow != = "auto")
+    if (overflow != "auto")
         return 0;
     return (horizontal ? el.scrollWidth > el.clientWidth : el.scrollHeight > el.clientHeight) ? 1
                                                                                               : 0;
 });
 
-// The back end's own repeat timer of a held step button: pending, and run now instead of later.
-EM_JS(int, StepRepeatPending, (int id, int which), {
-    var el = Module.kv.element(id);
-    var c = el ? el.kvControl : null;
-    return c && c.timers && c.timers[which] ? 1 : 0;
-});
+// The back end's repeat timer of a held step button: pending, and run now instead of later.
+EM_JS(int, StepRepeatPending, (int id, int which),
+      { return Module.kv.stepRepeatPending(id, which) ? 1 : 0; });
+EM_JS(int, StepRepeatRunNow, (int id, int which),
+      { return Module.kv.stepRepeatNow(id, which) ? 1 : 0; });
 
 // ---- helpers ----------------------------------------------------------------------------------
 
@@ -456,9 +455,7 @@ void RepeatStepNow(const tk::TSpinEdit& spin, int direction) {
         ADD_FAILURE() << "no repeat of the step button is pending";
         return;
     }
-    // Runs the back end's pending repeat at once (Module.kv.stepRepeatNow, a test hook).
-    EM_ASM({ Module.kv.stepRepeatNow($0, $1); }, tk::web::ElementOf(spin), direction > 0 ? 0 : 1);
-    ProcessEvents();
+    StepRepeatRunNow(tk::web::ElementOf(spin), direction > 0 ? 0 : 1);
 }
 
 bool StepRepeating(const tk::TSpinEdit& spin, int direction) {
@@ -539,7 +536,7 @@ int WindowsOf(const tk::TForm& form) {
 }
 
 // Another program's window: a page of its own in front of this one.
-OtherWindow::OtherWindow() : window_(nullptr) {
+OtherWindow::OtherWindow() : window_(this) {
     page::OpenOtherWindow();
 }
 
