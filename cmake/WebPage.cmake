@@ -1,8 +1,8 @@
 # Kalvorn as one HTML page for the browser: the program's WebAssembly and JavaScript inside a page
 # that carries its fonts and allows itself nothing beyond them (no request, no other script).
 #
-#   1. src/toolkit/web/page.py shell: the page's template with the fonts, cut down and renamed
-#      from the Liberation fonts with Debian's fonttools, and their licence;
+#   1. src/toolkit/web/page.py shell: the page's template with the program's icon, the fonts
+#      (cut down and renamed from the Liberation fonts with Debian's fonttools) and their licence;
 #   2. emcc links Kalvorn into that page as one file (the wasm inside, as base64);
 #   3. page.py policy: the page's Content-Security-Policy, with the hashes of its script and
 #      its style sheet as they came out of the link.
@@ -23,8 +23,9 @@ set(kalvorn_shell ${CMAKE_CURRENT_BINARY_DIR}/web/shell.html)
 add_custom_command(OUTPUT ${kalvorn_shell}
   COMMAND ${KALVORN_PYTHON} ${kalvorn_web}/page.py shell ${kalvorn_web}/shell.html
     ${kalvorn_shell} ${KALVORN_FONT_DIR} ${KALVORN_FONT_LICENCE}
-    ${CMAKE_CURRENT_BINARY_DIR}/web/fonts
+    ${PROJECT_SOURCE_DIR}/data/org.kalvorn.Kalvorn.svg ${CMAKE_CURRENT_BINARY_DIR}/web/fonts
   DEPENDS ${kalvorn_web}/page.py ${kalvorn_web}/shell.html
+    ${PROJECT_SOURCE_DIR}/data/org.kalvorn.Kalvorn.svg
   COMMENT "The page's fonts, cut down from the Liberation fonts"
   VERBATIM)
 add_custom_target(kalvorn_page_shell DEPENDS ${kalvorn_shell})

@@ -50,7 +50,7 @@ foreach(i RANGE ${last})
         message(FATAL_ERROR "${relative} (${layer}) is compiled with Qt's include path ${dir}")
       endif()
       # An include root that holds a back end's folder, at any depth below it.
-      foreach(backend qt win32)
+      foreach(backend qt win32 web)
         string(FIND "${SOURCE}/src/toolkit/${backend}/" "${dir}/" at)
         if(at EQUAL 0)
           message(FATAL_ERROR "${relative} (${layer}) has the include root ${dir}, which "
@@ -89,7 +89,8 @@ foreach(i RANGE ${last})
     message(FATAL_ERROR "${relative}: its dependencies could not be listed:\n${err}")
   endif()
   string(TOLOWER "${depends}" depends)
-  foreach(system "/windows\\.h" "/qt[a-z0-9]*/" "/x11/" "/wayland")
+  foreach(system "/windows\\.h" "/qt[a-z0-9]*/" "/x11/" "/wayland" "/include/emscripten/"
+                 "/toolkit/web/")
     if(depends MATCHES "${system}")
       message(FATAL_ERROR "${relative} (${layer}) includes a window system's header "
                           "(${system}):\n${depends}")
@@ -98,7 +99,8 @@ foreach(i RANGE ${last})
 
   # The same command on a file that reaches for what its layer must not see.
   foreach(header "<QWidget>" "\"toolkit/qt/QtAccess.h\"" "\"qt/QtAccess.h\"" "\"QtAccess.h\""
-                 "\"toolkit/win32/FormWindow.h\"" "\"win32/FormWindow.h\"")
+                 "\"toolkit/win32/FormWindow.h\"" "\"win32/FormWindow.h\""
+                 "\"toolkit/web/Elements.h\"" "\"web/Elements.h\"" "\"Elements.h\"")
     set(probe "${PROBE_DIR}/layering_probe.cpp")
     file(WRITE "${probe}" "#include ${header}\n")
     execute_process(COMMAND "${compiler}" ${flags} -fsyntax-only "${probe}"

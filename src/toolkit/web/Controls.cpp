@@ -64,8 +64,7 @@ TWinControl::Native* CreateSpinEdit(TSpinEdit& spin) {
 
 void Destroy(TWinControl::Native* control) {
     if (control != nullptr)
-        kv_destroy_control(control->element, control->frame, control->steps[0],
-                           control->steps[1]);
+        kv_destroy_control(control->element, control->frame, control->steps[0], control->steps[1]);
     std::default_delete<TWinControl::Native>()(control);
 }
 
@@ -154,8 +153,7 @@ void PaintEllipse(TPaintContext& context, const TRect& bounds, TColor brush, TCo
         int innerFirst = 0;
         int innerLast = 0;
         if (brushRgb != penRgb && span(a - 0.5, b - 0.5, dy, innerFirst, innerLast))
-            kv_fill_rect(context.client, innerFirst, row, innerLast - innerFirst + 1, 1,
-                         brushRgb);
+            kv_fill_rect(context.client, innerFirst, row, innerLast - innerFirst + 1, 1, brushRgb);
     }
 }
 

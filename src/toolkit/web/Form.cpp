@@ -99,9 +99,8 @@ namespace backend {
 TForm::Native* CreateForm(TForm& form, TForm::Native* owner) {
     auto native = std::make_unique<TForm::Native>();
     native->form = &form;
-    native->window =
-        kv_create_form(web::Address(native.get()), owner != nullptr ? owner->window : 0,
-                       ++FormsMade());
+    native->window = kv_create_form(web::Address(native.get()),
+                                    owner != nullptr ? owner->window : 0, ++FormsMade());
     native->client = kv_form_client(native->window);
     return native.release();
 }

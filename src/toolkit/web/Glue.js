@@ -82,7 +82,12 @@ mergeInto(LibraryManager.library, {
         if (!KV.ended) _kv_locale_changed();
       });
       window.addEventListener('resize', function() {
-        for (var id in KV.forms) KV.keepReachable(KV.forms[id]);
+        for (var id in KV.forms) {
+          var rec = KV.forms[id];
+          KV.keepReachable(rec);
+          // Zoomed to another whole number of device pixels: the canvas follows, painted anew.
+          if (rec.scale !== KV.canvasScale()) KV.sizeClient(rec, rec.cw, rec.ch);
+        }
       });
     },
 
@@ -464,7 +469,8 @@ mergeInto(LibraryManager.library, {
         ascent = px * 0.905;
         descent = px * 0.212;
       }
-      m = { ascent: Math.ceil(ascent), descent: Math.ceil(descent) };
+      // Each rounded to whole pixels, as the desktop build's font engine does.
+      m = { ascent: Math.round(ascent), descent: Math.round(descent) };
       KV.metrics[font] = m;
       return m;
     },
@@ -779,7 +785,6 @@ mergeInto(LibraryManager.library, {
     if (!el) return;
     el.remove();
     delete KV.graphics[ptr];
-    var rec = KV.formOf(el.parentNode);
     for (var id in KV.forms) {
       var g = KV.forms[id].graphics;
       if (g && g[ptr] === el) delete g[ptr];

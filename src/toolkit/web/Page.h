@@ -33,8 +33,8 @@ void kv_fill_rect(int client, int x, int y, int width, int height, unsigned rgb)
 void kv_fill_text(int client, int x, int y, const char* font, unsigned rgb, const char* text);
 void kv_text_extent(const char* font, const char* text, int* widthAndHeight);
 
-void kv_graphic_sync(int client, std::uintptr_t control, int isText, const char* name, int x,
-                     int y, int width, int height);
+void kv_graphic_sync(int client, std::uintptr_t control, int isText, const char* name, int x, int y,
+                     int width, int height);
 void kv_graphic_renamed(std::uintptr_t control, const char* name);
 void kv_graphic_release(std::uintptr_t control);
 

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Builds the page around the program, in two steps of the build.
 
-  page.py shell TEMPLATE OUTPUT FONTDIR LICENSE WORKDIR
-      The page template with the fonts the program shows its texts in: Liberation Sans (regular
+  page.py shell TEMPLATE OUTPUT FONTDIR LICENSE ICON WORKDIR
+      The page template with the program's icon (so that the browser asks the server for none), the fonts the program shows its texts in: Liberation Sans (regular
       and bold) and Liberation Mono (bold) renamed "Kalvorn Sans" and "Kalvorn Mono" (the
       Liberation licence reserves its name for the unmodified fonts), cut down to the characters
       the program can show with pyftsubset, as WOFF2 in data: URLs, and the fonts' licence text.
@@ -10,7 +10,7 @@
   page.py policy HTML
       The linked page's Content-Security-Policy: its one script and its one style sheet by their
       SHA-256 hashes, the WebAssembly module compiled from inside it, fonts from data: URLs, and
-      nothing else from anywhere.
+      the icon from its data: URL, and nothing else from anywhere.
 """
 
 import base64
@@ -70,7 +70,7 @@ def licence_text(path):
     return "\n".join(out)
 
 
-def shell(template, output, fontdir, licence, workdir):
+def shell(template, output, fontdir, licence, icon, workdir):
     os.makedirs(workdir, exist_ok=True)
     faces = []
     notices = []
@@ -96,6 +96,8 @@ def shell(template, output, fontdir, licence, workdir):
     text = text.replace("<", "&lt;") if "</" in text else text
     page = open(template, encoding="utf-8").read()
     page = page.replace("@KALVORN_FONT_FACES@", "\n".join(faces))
+    page = page.replace("@KALVORN_ICON@", "data:image/svg+xml;base64," +
+                        base64.b64encode(open(icon, "rb").read()).decode("ascii"))
     page = page.replace("@KALVORN_FONT_LICENCE@", text)
     open(output, "w", encoding="utf-8").write(page)
 
@@ -115,7 +117,7 @@ def policy(html):
     csp = ("default-src 'none'; "
            f"script-src {digest(scripts[0])} 'wasm-unsafe-eval'; "
            f"style-src {digest(styles[0])}; "
-           "font-src data:; base-uri 'none'; form-action 'none'")
+           "font-src data:; img-src data:; base-uri 'none'; form-action 'none'")
     if "@KALVORN_CSP@" not in page:
         sys.exit(f"{html}: the page has no place for its policy")
     page = page.replace("@KALVORN_CSP@", csp, 1)
@@ -123,7 +125,7 @@ def policy(html):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 7 and sys.argv[1] == "shell":
+    if len(sys.argv) == 8 and sys.argv[1] == "shell":
         shell(*sys.argv[2:])
     elif len(sys.argv) == 3 and sys.argv[1] == "policy":
         policy(sys.argv[2])
