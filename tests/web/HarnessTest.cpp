@@ -19,6 +19,8 @@
 
 namespace {
 
+// The JavaScript below is not C++: clang-format would break its operators.
+// clang-format off
 // A field, a button and a painted block of the page's own, and a log of the events they get.
 EM_JS(void, MakeElements, (), {
     document.body.innerHTML = "";
@@ -91,6 +93,8 @@ EM_JS(void, StartTimeout, (), {
 });
 
 EM_JS(int, Timeouts, (), { return window.harnessTimeouts; });
+
+// clang-format on
 
 std::string Take(char* text) {
     const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
@@ -226,12 +230,15 @@ TEST(Runner, HandsTheProgramItsArgumentsAndEnvironment) {
     EXPECT_TRUE(found);
 }
 
+// clang-format off
 // Run only by ExpectExit.cmake: errors the program does not see must fail the run.
 EM_JS(void, ThrowLater, (), {
     setTimeout(
         function() { throw new Error("thrown by the page"); }, 0);
 });
 EM_JS(void, RejectLater, (), { Promise.reject(new Error("rejected by the page")); });
+
+// clang-format on
 
 TEST(PageError, ThrownOutsideTheProgram) {
     ThrowLater();

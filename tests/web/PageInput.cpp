@@ -12,6 +12,8 @@
 
 namespace {
 
+// The JavaScript below is not C++: clang-format would break its operators.
+// clang-format off
 // Returns "+" and the answer, or "!" and why the runner refused; malloc'ed, for the caller to free.
 // text is null when the request has none.
 EM_ASYNC_JS(char*, KvDrive,
@@ -69,6 +71,8 @@ EM_ASYNC_JS(char*, KvScreenshot, (int x, int y, int width, int height, unsigned 
     stringToUTF8(answer, memory, size);
     return memory;
 });
+
+// clang-format on
 
 struct Free {
     void operator()(char* p) const { std::free(p); }

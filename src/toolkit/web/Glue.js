@@ -12,7 +12,8 @@ mergeInto(LibraryManager.library, {
   // a test makes fall due at once instead of waiting for them.
   $KV__postset: "Module['kv'] = { element: function(id) { return KV.element(id); }, " +
                 "stepRepeatPending: function(id, which) { return KV.repeatPending(id, which); }, " +
-                "stepRepeatNow: function(id, which) { return KV.repeatNow(id, which); } };",
+                "stepRepeatNow: function(id, which) { return KV.repeatNow(id, which); }, " +
+                "beginAgain: function() { KV.beginAgain(); } };",
   $KV__deps: ['free', 'malloc', 'kv_form_activated', 'kv_form_close', 'kv_form_moved',
               'kv_form_quiet_over', 'kv_form_paint', 'kv_form_exposed', 'kv_button_click',
               'kv_key', 'kv_accepts', 'kv_spin_focus_out', 'kv_spin_step', 'kv_timer_elapsed',
@@ -438,6 +439,13 @@ mergeInto(LibraryManager.library, {
       return b;
     },
 
+    // For the tests, which go on in the same page after a test ended the program (a desktop
+    // suite's next test runs its own event loop): the page takes the program's windows again.
+    beginAgain: function() {
+      KV.ended = false;
+      if (KV.cover) KV.cover.remove();
+      KV.cover = null;
+    },
     repeatPending: function(id, which) {
       var c = KV.element(id).kvControl;
       return !!c.timers[which];
@@ -673,8 +681,16 @@ mergeInto(LibraryManager.library, {
   kv_queue_paint: function(ptr) {
     // After the handler that asked for it, before the browser shows the page again: as a
     // window system paints once the program's event is done.
+    // The form may be gone by then, and its native object with it: paint only a form that is
+    // still in the page.
     Promise.resolve().then(function() {
-      if (!KV.ended) _kv_form_paint(ptr);
+      if (KV.ended) return;
+      for (var id in KV.forms) {
+        if (KV.forms[id].ptr === ptr) {
+          _kv_form_paint(ptr);
+          return;
+        }
+      }
     });
   },
 

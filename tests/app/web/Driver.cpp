@@ -28,6 +28,8 @@ namespace drive {
 
 namespace {
 
+// The JavaScript below is not C++: clang-format would break its operators.
+// clang-format off
 // ---- what the page shows ---------------------------------------------------------------------
 
 struct Box {
@@ -230,6 +232,10 @@ EM_JS(int, StepRepeatPending, (int id, int which),
       { return Module.kv.stepRepeatPending(id, which) ? 1 : 0; });
 EM_JS(int, StepRepeatRunNow, (int id, int which),
       { return Module.kv.stepRepeatNow(id, which) ? 1 : 0; });
+
+EM_JS(void, BeginAgain, (), { Module.kv.beginAgain(); });
+
+// clang-format on
 
 // ---- helpers ----------------------------------------------------------------------------------
 
@@ -549,10 +555,14 @@ bool OtherWindow::IsActive() const {
 }
 
 int CloseMainFormAndRun(const tk::TForm& form, int timeoutMs) {
-    // The page runs the loop: the program has ended once its windows left the page.
+    // The page runs the loop: the program has ended once its windows left the page. The tests
+    // after this one go on in the same page, which takes the program's windows again (a test
+    // hook of the back end's).
     CloseBox(form);
     const int window = WindowId(form);
-    return WaitFor([window] { return Shown(window) == 0; }, timeoutMs) ? 0 : -1;
+    const bool ended = WaitFor([window] { return Shown(window) == 0; }, timeoutMs);
+    BeginAgain();
+    return ended ? 0 : -1;
 }
 
 int VisualLines(const tk::TWinControl& control) {
