@@ -266,7 +266,7 @@ export class PageInput {
     switch (request.op) {
       case 'press': return this.press(request.key, request.modifiers || 0, request.text);
       case 'type': return this.type(request.text);
-      case 'mouse': return this.mouse(request.type, request.x, request.y);
+      case 'mouse': return this.mouse(request.key, request.x, request.y);
       case 'click': return this.click(request.x, request.y);
       case 'screenshot': return this.screenshot(request.x, request.y, request.width, request.height);
       case 'setClipboard': return this.setClipboard(request.text);

@@ -66,13 +66,25 @@ void PaintPending(TForm::Native& form) {
         return;
     TForm& owner = *form.form;
     TPaintContext context{form.client};
-    for (const TRect& area : areas) {
-        kv_paint_begin(form.client, area.Left, area.Top, area.Width, area.Height,
-                       Rgb(owner.Color()));
-        for (const TGraphicControl* control : owner.GraphicControls())
-            if (!Empty(Intersection(area, control->BoundsRect())))
-                control->Paint(context);
-        kv_paint_end(form.client);
+    // A control whose painting fails ends the paint (the handler boundary reports it), but the
+    // canvas keeps no clip of it, and the form counts as painted: the first activation does not
+    // wait for ever.
+    struct PaintEnd {
+        int client;
+        ~PaintEnd() { kv_paint_end(client); }
+    };
+    try {
+        for (const TRect& area : areas) {
+            kv_paint_begin(form.client, area.Left, area.Top, area.Width, area.Height,
+                           Rgb(owner.Color()));
+            const PaintEnd end{form.client};
+            for (const TGraphicControl* control : owner.GraphicControls())
+                if (!Empty(Intersection(area, control->BoundsRect())))
+                    control->Paint(context);
+        }
+    } catch (...) {
+        owner.WindowPainted();
+        throw;
     }
     // Screen readers find the painted controls where they are painted now.
     for (const TGraphicControl* control : owner.GraphicControls()) {
