@@ -13,6 +13,7 @@ mkdir -p "$folder"
 if cmp -s "$here/package-lock.json" "$folder/installed-lock.json"; then
     exit 0
 fi
+command -v npm >/dev/null || { echo "install.sh: npm is needed (it comes with node)" >&2; exit 1; }
 rm -f "$folder/installed-lock.json"
 cp "$here/package.json" "$here/package-lock.json" "$folder/"
 (cd "$folder" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
