@@ -86,6 +86,8 @@ EM_JS(void, ClearField, (), {
 EM_JS(int, FieldFocused, (),
       { return document.activeElement == document.getElementById("field") ? 1 : 0; });
 
+EM_JS(int, PageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
+
 EM_JS(void, StartTimeout, (), {
     window.harnessTimeouts = 0;
     setTimeout(
@@ -211,10 +213,13 @@ TEST_F(Harness, WaitsLetThePagesTimersRun) {
 
 TEST_F(Harness, AnotherWindowTakesTheKeyboardAndGivesItBack) {
     EXPECT_TRUE(FieldFocused());
+    EXPECT_TRUE(PageHasFocus());
     page::OpenOtherWindow();
     EXPECT_TRUE(page::OtherWindowActive());
+    EXPECT_FALSE(PageHasFocus());
     page::CloseOtherWindow();
     EXPECT_FALSE(page::OtherWindowActive());
+    EXPECT_TRUE(PageHasFocus());
     page::Type("7");
     EXPECT_EQ(FieldValue(), "7");
 }

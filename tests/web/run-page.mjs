@@ -105,7 +105,6 @@ async function main() {
       await cdp.send('Browser.grantPermissions', {
         permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'],
       });
-      await cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
       await page.exposeFunction('kvDrive', (request) => input.handle(request));
     }
     await page.exposeFunction('kvPageExit', (code) => {

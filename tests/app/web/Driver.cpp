@@ -481,9 +481,17 @@ void Activate(const tk::TForm& form) {
     const Box bar = PartOf(form, ".kv-titlebar");
     if (bar.width <= 0)
         return; // a hidden window is not activated
-    page::Click(bar.x + 3, bar.y + bar.height / 2);
+    const double x = bar.x + 3;
+    const double y = bar.y + bar.height / 2;
+    if (HitsFrame(x, y, WindowId(form)) == 0) {
+        ADD_FAILURE() << "the form's title bar is covered where the driver clicks it";
+        return;
+    }
+    page::Click(x, y);
 }
 
+// The page's active window. Whether the page itself has the keyboard is the browser's (a page
+// cannot take it back from another one): OtherWindow::IsActive tells that side.
 bool IsActive(const tk::TForm& form) {
     const int window = WindowId(form);
     return Shown(window) != 0 && HasAttribute(window, "data-active") != 0;
@@ -541,7 +549,8 @@ int WindowsOf(const tk::TForm& form) {
     return WindowsCaptioned(form.Caption().c_str());
 }
 
-// Another program's window: a page of its own in front of this one.
+// Another program's window: a page of its own in front of this one, which takes the keyboard
+// (this page is hidden and unfocused meanwhile) and gives it back when it closes.
 OtherWindow::OtherWindow() : window_(this) {
     page::OpenOtherWindow();
 }
