@@ -139,7 +139,7 @@ export class PageInput {
   // types with it (the key's own text when not given); keys with Ctrl, Alt or the system key
   // type nothing, as the browser sends them.
   async press(name, modifiers, text) {
-    const k = namedKey(name, modifiers);
+    const k = { ...namedKey(name, modifiers) };
     if (k.shift) modifiers |= SHIFT;
     if ((modifiers & ALTGR) !== 0 && text !== undefined && text !== '') {
       // The layout's character for the key: the key is the character, the code the key's place.

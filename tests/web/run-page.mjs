@@ -92,9 +92,10 @@ async function main() {
       else console.log(text);
     });
     page.on('pageerror', (error) => {
-      // Emscripten ends the program by throwing its exit status; past the exit it is no error.
+      // Emscripten ends the program by throwing its exit status, which is no error: the status
+      // itself comes with kvPageExit (whose call may reach the runner after this event).
       const text = error && error.message !== undefined ? error.message : String(error);
-      if (exitCode !== null && /^ExitStatus|Program terminated with exit\(\d+\)/.test(text)) return;
+      if (/^ExitStatus|Program terminated with exit\(\d+\)/.test(text)) return;
       fail(`error in the page: ${error && error.stack ? error.stack : text}`);
     });
     page.on('error', (error) => fail(`the page crashed: ${error.message}`));
