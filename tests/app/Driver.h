@@ -148,7 +148,7 @@ public:
     bool IsActive() const;
 
 private:
-    void* window_;
+    [[maybe_unused]] void* window_; // the web driver's other window is the runner's page
 };
 // Closes the main form as its close box does and runs the event loop as the program does;
 // returns the loop's exit code, or -1 when it did not end within timeoutMs.
