@@ -2,24 +2,26 @@
 # The long run of the window tests' random user: new seeds, one after another, for as long as it
 # is asked to, each printed before it runs. The test suite itself runs only its fixed seeds.
 #
-#   bash scripts/monkey.sh [--windows] [--minutes N | --runs N | --seed N] [--actions N]
+#   bash scripts/monkey.sh [--windows | --web] [--minutes N | --runs N | --seed N] [--actions N]
 #
 # Defaults: 10 minutes, 7,000 actions a seed. --seed runs that one seed only. The first failing
 # seed stops the run, with the command that replays it. Linux: builds build/test as
 # scripts/test.sh does and runs Qt's offscreen platform. --windows: builds build/windows as
 # scripts/windows.sh does and runs the Windows build under Wine, on a virtual display with a
-# window manager and a throw-away Wine prefix.
+# window manager and a throw-away Wine prefix. --web: builds the test page in build/web with
+# Emscripten and runs it in headless Chromium, with real input (about 25 ms an action).
 set -euo pipefail
 shopt -s extglob
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-usage="usage: scripts/monkey.sh [--windows] [--minutes N | --runs N | --seed N] [--actions N]"
+usage="usage: scripts/monkey.sh [--windows | --web] [--minutes N | --runs N | --seed N] [--actions N]"
 minutes=10
 runs=0
 actions=7000
 seed=""
 windows=0
+web=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --minutes) minutes=${2-}; runs=0; shift 2 || { echo "$usage" >&2; exit 2; } ;;
@@ -27,6 +29,7 @@ while [ $# -gt 0 ]; do
     --actions) actions=${2-}; shift 2 || { echo "$usage" >&2; exit 2; } ;;
     --seed) seed=${2-}; shift 2 || { echo "$usage" >&2; exit 2; } ;;
     --windows) windows=1; shift ;;
+    --web) web=1; shift ;;
     -h | --help) echo "$usage"; exit 0 ;;
     *) echo "$usage" >&2; exit 2 ;;
     esac
@@ -34,6 +37,7 @@ done
 for number in "$minutes" "$runs" "$actions" ${seed:+"$seed"}; do
     [[ "$number" =~ ^[0-9]+$ ]] || { echo "monkey.sh: \"$number\" is not a whole number" >&2; exit 2; }
 done
+[ $((windows + web)) -le 1 ] || { echo "monkey.sh: --windows or --web, not both" >&2; exit 2; }
 [ -z "$seed" ] || { seed=${seed##+(0)}; seed=${seed:-0}; }
 max_seed=18446744073709551615
 if [ -n "$seed" ] && { [ "${#seed}" -gt "${#max_seed}" ] ||
@@ -58,6 +62,20 @@ if [ "$windows" -eq 1 ]; then
     wine reg import tests/app/win32/wine-settings.reg >/dev/null 2>&1
     program=(wine "$build/tests/app_tests.exe")
     replay_prefix="bash scripts/monkey.sh --windows"
+elif [ "$web" -eq 1 ]; then
+    require_packages "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
+    build=build/web
+    # Emscripten's tools run under node and look for its modules there.
+    export NODE_PATH=/usr/share/nodejs
+    cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DKALVORN_BUILD_TESTS=ON >/dev/null
+    cmake --build "$build" --target app_tests -j 2
+    export KALVORN_WEB_MODULES=$PWD/$build/tests/web-modules
+    bash tests/web/install.sh "$KALVORN_WEB_MODULES"
+    # A seed's run may be long: the runner's own bound is lifted to a day.
+    program=(node tests/web/run-page.mjs --timeout 86400 "$build/tests/app_tests.html")
+    replay_prefix="bash scripts/monkey.sh --web"
 else
     require_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     build=build/test

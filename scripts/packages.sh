@@ -55,3 +55,7 @@ WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb o
 # what the page's fonts are made with: fonttools' pyftsubset with Brotli for WOFF2, cut from the
 # Liberation 2 fonts.
 WEB_PACKAGES=(cmake emscripten nodejs fonttools python3-fonttools python3-brotli fonts-liberation2)
+# The browser tests: GoogleTest's sources to build for WebAssembly, Debian's Chromium and Firefox
+# ESR. (puppeteer-core, which drives them and downloads no browser, comes with npm ci through
+# tests/web/install.sh; npm comes with node.)
+WEB_TEST_PACKAGES=(googletest chromium firefox-esr)

@@ -57,8 +57,10 @@ TEST_F(BenchWindow, WindowHasItsCaptionSizeAndStyle) {
     EXPECT_TRUE(frame.titleBar);
     EXPECT_FALSE(frame.dialog);
     EXPECT_FALSE(frame.sizable);
-    EXPECT_TRUE(frame.systemMenu);
-    EXPECT_TRUE(frame.minimizeBox);
+    // WEB_SPECIFIC: a page's in-page windows have no system menu, and no minimize box, since
+    // there is nowhere to minimize them to.
+    EXPECT_EQ(frame.systemMenu, !testing_support::OnWeb());
+    EXPECT_EQ(frame.minimizeBox, !testing_support::OnWeb());
     EXPECT_FALSE(frame.maximizeBox);
     EXPECT_TRUE(frame.closeBox);
 }
@@ -282,6 +284,10 @@ TEST_F(BenchWindow, ASecondWindowShowingTheDialogIsCounted) {
 }
 
 TEST_F(BenchWindow, TheSettingsButtonBringsAMinimizedDialogBackAndActivatesIt) {
+    // WEB_SPECIFIC: nothing minimizes a page's in-page window.
+    if (testing_support::OnWeb())
+        GTEST_SKIP()
+            << "a page's windows cannot be minimized: there is nowhere to minimize them to";
     StartUp();
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
         {"Alt+N", [] { drive::Press(*Main::Form1, drive::Char('N'), drive::Alt); }},

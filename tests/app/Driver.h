@@ -2,7 +2,8 @@
 // What a user does to the program's windows, and what the tests read back from the screen, for
 // the back end this build has: tests/app/qt/Driver.cpp drives Qt's widgets as QTest does,
 // tests/app/win32/Driver.cpp posts the messages Windows would and runs them through the
-// program's own message step. The tests see only the toolkit's classes and these functions.
+// program's own message step, tests/app/web/Driver.cpp has the browser deliver real input to the
+// page. The tests see only the toolkit's classes and these functions.
 //
 // Coordinates and sizes are in layout pixels (96 dpi); points are in the form's client area unless
 // said otherwise.
@@ -53,7 +54,7 @@ enum Modifier : unsigned {
     Keypad = 32,
 };
 
-// Which back end this binary drives ("qt" or "win32").
+// Which back end this binary drives ("qt", "win32" or "web").
 const char* BackEnd();
 
 // ---- events -----------------------------------------------------------------------------------
@@ -147,7 +148,7 @@ public:
     bool IsActive() const;
 
 private:
-    void* window_;
+    [[maybe_unused]] void* window_; // the web driver's other window is the runner's page
 };
 // Closes the main form as its close box does and runs the event loop as the program does;
 // returns the loop's exit code, or -1 when it did not end within timeoutMs.

@@ -3,7 +3,7 @@
 // start-up, error reports and beeps recorded instead of shown. The tests act through Driver.h.
 //
 // A test or a row that must differ on Windows, because Windows itself behaves otherwise, says
-// WINDOWS_SPECIFIC at that place and why.
+// WINDOWS_SPECIFIC at that place and why; one that must differ in the browser, WEB_SPECIFIC.
 
 #include "Data.h"
 #include "Driver.h"
@@ -25,6 +25,10 @@ using drive::WaitFor;
 
 inline bool OnWindows() {
     return std::string(drive::BackEnd()) == "win32";
+}
+
+inline bool OnWeb() {
+    return std::string(drive::BackEnd()) == "web";
 }
 
 class WindowsTest : public ::testing::Test {

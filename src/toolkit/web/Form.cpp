@@ -108,31 +108,44 @@ void PaintPending(TForm::Native& form) {
     TPaintContext context{form.client};
     const unsigned background = Rgb(owner.Color());
     const auto& controls = owner.GraphicControls();
-    if (OnePass(areas, controls)) {
-        // All the areas under one clip, each control painted once: the same pixels as area by
-        // area, for half the canvas's work when a moved control leaves one area and enters
-        // another.
-        std::vector<int> rects;
-        rects.reserve(areas.size() * 4);
-        for (const TRect& area : areas)
-            rects.insert(rects.end(), {area.Left, area.Top, area.Width, area.Height});
-        kv_paint_begin(form.client, rects.data(), static_cast<int>(areas.size()), background);
-        for (const TGraphicControl* control : controls) {
-            const TRect bounds = control->BoundsRect();
-            if (std::any_of(areas.begin(), areas.end(),
-                            [&](const TRect& area) { return !Empty(Intersection(area, bounds)); }))
-                control->Paint(context);
-        }
-        kv_paint_end(form.client);
-    } else {
-        for (const TRect& area : areas) {
-            const int rect[4] = {area.Left, area.Top, area.Width, area.Height};
-            kv_paint_begin(form.client, rect, 1, background);
-            for (const TGraphicControl* control : controls)
-                if (!Empty(Intersection(area, control->BoundsRect())))
+    // A control whose painting fails ends the paint (the handler boundary reports it), but the
+    // canvas keeps no clip of it, and the form counts as painted: the first activation does not
+    // wait for ever.
+    struct PaintEnd {
+        int client;
+        ~PaintEnd() { kv_paint_end(client); }
+    };
+    try {
+        if (OnePass(areas, controls)) {
+            // All the areas under one clip, each control painted once: the same pixels as area
+            // by area, for half the canvas's work when a moved control leaves one area and
+            // enters another.
+            std::vector<int> rects;
+            rects.reserve(areas.size() * 4);
+            for (const TRect& area : areas)
+                rects.insert(rects.end(), {area.Left, area.Top, area.Width, area.Height});
+            kv_paint_begin(form.client, rects.data(), static_cast<int>(areas.size()), background);
+            const PaintEnd end{form.client};
+            for (const TGraphicControl* control : controls) {
+                const TRect bounds = control->BoundsRect();
+                if (std::any_of(areas.begin(), areas.end(), [&](const TRect& area) {
+                        return !Empty(Intersection(area, bounds));
+                    }))
                     control->Paint(context);
-            kv_paint_end(form.client);
+            }
+        } else {
+            for (const TRect& area : areas) {
+                const int rect[4] = {area.Left, area.Top, area.Width, area.Height};
+                kv_paint_begin(form.client, rect, 1, background);
+                const PaintEnd end{form.client};
+                for (const TGraphicControl* control : controls)
+                    if (!Empty(Intersection(area, control->BoundsRect())))
+                        control->Paint(context);
+            }
         }
+    } catch (...) {
+        owner.WindowPainted();
+        throw;
     }
     // Screen readers find the painted controls where they are painted now.
     for (const TGraphicControl* control : controls) {

@@ -8,7 +8,12 @@
 // Plain functions and var throughout: the optimiser that shrinks this file breaks destructuring.
 
 mergeInto(LibraryManager.library, {
-  $KV__postset: "Module['kv'] = { element: function(id) { return KV.element(id); } };",
+  // element: for the browser tests' driver (Elements.h); so are the step buttons' repeats, which
+  // a test makes fall due at once instead of waiting for them.
+  $KV__postset: "Module['kv'] = { element: function(id) { return KV.element(id); }, " +
+                "stepRepeatPending: function(id, which) { return KV.repeatPending(id, which); }, " +
+                "stepRepeatNow: function(id, which) { return KV.repeatNow(id, which); }, " +
+                "beginAgain: function() { KV.beginAgain(); } };",
   $KV__deps: ['free', 'malloc', 'kv_form_activated', 'kv_form_close', 'kv_form_moved',
               'kv_form_quiet_over', 'kv_form_paint', 'kv_form_exposed', 'kv_button_click',
               'kv_key', 'kv_accepts', 'kv_spin_focus_out', 'kv_spin_step', 'kv_timer_elapsed',
@@ -452,6 +457,28 @@ mergeInto(LibraryManager.library, {
       return b;
     },
 
+    // For the tests, which go on in the same page after a test ended the program (a desktop
+    // suite's next test runs its own event loop): the page takes the program's windows again.
+    beginAgain: function() {
+      KV.ended = false;
+      if (KV.cover) KV.cover.remove();
+      KV.cover = null;
+    },
+    repeatPending: function(id, which) {
+      var c = KV.element(id).kvControl;
+      return !!c.timers[which];
+    },
+    // The held step button's repeat falls due: now, or when its timer runs out.
+    repeatNow: function(id, which) {
+      var c = KV.element(id).kvControl;
+      if (!c.timers[which]) return false;
+      clearTimeout(c.timers[which]);
+      c.timers[which] = 0;
+      var b = which === 0 ? c.up : c.down;
+      if (!KV.ended && c.ptr) _kv_spin_step(c.ptr, which, 1, b.kvOver() ? 1 : 0);
+      return true;
+    },
+
     // ---- Painting --------------------------------------------------------------------------
     fontMetrics: function(font) {
       var m = KV.metrics[font];
@@ -672,8 +699,16 @@ mergeInto(LibraryManager.library, {
   kv_queue_paint: function(ptr) {
     // After the handler that asked for it, before the browser shows the page again: as a
     // window system paints once the program's event is done.
+    // The form may be gone by then, and its native object with it: paint only a form that is
+    // still in the page.
     Promise.resolve().then(function() {
-      if (!KV.ended) _kv_form_paint(ptr);
+      if (KV.ended) return;
+      for (var id in KV.forms) {
+        if (KV.forms[id].ptr === ptr) {
+          _kv_form_paint(ptr);
+          return;
+        }
+      }
     });
   },
 
@@ -962,11 +997,7 @@ mergeInto(LibraryManager.library, {
     clearTimeout(c.timers[which]);
     c.timers[which] = 0;
     if (delay < 0) return;
-    var b = which === 0 ? c.up : c.down;
-    c.timers[which] = setTimeout(function() {
-      c.timers[which] = 0;
-      if (!KV.ended && c.ptr) _kv_spin_step(c.ptr, which, 1, b.kvOver() ? 1 : 0);
-    }, delay);
+    c.timers[which] = setTimeout(function() { KV.repeatNow(id, which); }, delay);
   },
 
   // ---- Timers -----------------------------------------------------------------------------------
