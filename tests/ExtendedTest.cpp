@@ -32,11 +32,6 @@ std::string Bits(const SoftExtended& x) {
     return text;
 }
 
-std::uint64_t EnvironmentNumber(const char* name, std::uint64_t fallback) {
-    const char* text = std::getenv(name);
-    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : fallback;
-}
-
 // ---------------------------------------------------------------------------------------------
 // exp against Python's decimal exp (tests/data/ExpReference.py).
 
@@ -86,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialExpRow{"Zero", SoftExtended::FromBits(0, 0), One},
         SpecialExpRow{"NegativeZero", SoftExtended::FromBits(0x8000, 0), One},
         SpecialExpRow{"Tiny", SoftExtended::FromBits(0x3FFF - 120, SoftExtended::IntegerBit), One},
-        SpecialExpRow{"NegativeTiny", SoftExtended::FromBits(0xBFFF - 120, SoftExtended::IntegerBit),
-                      One},
+        SpecialExpRow{"NegativeTiny",
+                      SoftExtended::FromBits(0xBFFF - 120, SoftExtended::IntegerBit), One},
         SpecialExpRow{"Denormal", SoftExtended::FromBits(0, 1), One},
         SpecialExpRow{"PlusInfinity", PlusInfinity, PlusInfinity},
         SpecialExpRow{"MinusInfinity", MinusInfinity, SoftExtended::FromBits(0, 0)},
@@ -103,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------------------------
 // Against the x87 unit.
+
+std::uint64_t EnvironmentNumber(const char* name, std::uint64_t fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : fallback;
+}
 
 long double Hardware(const SoftExtended& x) {
     return static_cast<long double>(x); // the same ten bytes
@@ -126,7 +126,8 @@ public:
             return Near(other);
         case 2: // few significant bits: exact products and quotients, ties
             return Pattern(RandomSign() | static_cast<std::uint16_t>(0x3FFF - 40 + random_() % 80),
-                           (random_() | SoftExtended::IntegerBit) & ~((std::uint64_t{1} << (random_() % 64)) - 1));
+                           (random_() | SoftExtended::IntegerBit) &
+                               ~((std::uint64_t{1} << (random_() % 64)) - 1));
         case 3: // a double, subnormal ones too
             return SoftExtended(std::bit_cast<double>(random_()));
         case 4: // exponents near both ends of the range
@@ -190,10 +191,10 @@ private:
             SignallingNan,
             SoftExtended::FromBits(0xFFFF, 0xC000'0000'0000'0000),
             SoftExtended::FromBits(0x7FFF, 0xFFFF'FFFF'FFFF'FFFF),
-            SoftExtended::FromBits(0, 1),                              // smallest denormal
-            SoftExtended::FromBits(0x8000, 0x7FFF'FFFF'FFFF'FFFF),     // largest denormal
-            SoftExtended::FromBits(1, SoftExtended::IntegerBit),       // smallest normal
-            SoftExtended::FromBits(0x7FFE, ~std::uint64_t{0}),         // largest finite
+            SoftExtended::FromBits(0, 1),                          // smallest denormal
+            SoftExtended::FromBits(0x8000, 0x7FFF'FFFF'FFFF'FFFF), // largest denormal
+            SoftExtended::FromBits(1, SoftExtended::IntegerBit),   // smallest normal
+            SoftExtended::FromBits(0x7FFE, ~std::uint64_t{0}),     // largest finite
             SoftExtended::FromBits(0xFFFE, ~std::uint64_t{0}),
             SoftExtended(std::numeric_limits<double>::denorm_min()),
             SoftExtended(std::numeric_limits<double>::max()),
@@ -242,15 +243,15 @@ class ArithmeticOperation : public testing::TestWithParam<OperationRow> {};
 
 TEST_P(ArithmeticOperation, GivesTheX87UnitsBits) {
     const OperationRow& row = GetParam();
-    ForRandomPairs(static_cast<std::uint64_t>(row.name[0]), [&](const SoftExtended& a,
-                                                                  const SoftExtended& b) {
-        const SoftExtended got = row.soft(a, b);
-        const SoftExtended want = FromHardware(row.hardware(Hardware(a), Hardware(b)));
-        const bool same = Bits(got) == Bits(want);
-        EXPECT_TRUE(same) << Bits(a) << " " << row.name << " " << Bits(b) << ": " << Bits(got)
-                          << ", the x87 unit gives " << Bits(want);
-        return same;
-    });
+    ForRandomPairs(
+        static_cast<std::uint64_t>(row.name[0]), [&](const SoftExtended& a, const SoftExtended& b) {
+            const SoftExtended got = row.soft(a, b);
+            const SoftExtended want = FromHardware(row.hardware(Hardware(a), Hardware(b)));
+            const bool same = Bits(got) == Bits(want);
+            EXPECT_TRUE(same) << Bits(a) << " " << row.name << " " << Bits(b) << ": " << Bits(got)
+                              << ", the x87 unit gives " << Bits(want);
+            return same;
+        });
 }
 
 // volatile keeps the compiler from folding or reordering the one x87 operation.
@@ -285,8 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
                      HardwareDifference},
         OperationRow{"Product", [](const SoftExtended& a, const SoftExtended& b) { return a * b; },
                      HardwareProduct},
-        OperationRow{"Quotient",
-                     [](const SoftExtended& a, const SoftExtended& b) { return a / b; },
+        OperationRow{"Quotient", [](const SoftExtended& a, const SoftExtended& b) { return a / b; },
                      HardwareQuotient}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -294,8 +294,8 @@ TEST(SoftExtended, ComparesAsTheX87Unit) {
     ForRandomPairs(1, [](const SoftExtended& a, const SoftExtended& b) {
         volatile long double x = Hardware(a);
         volatile long double y = Hardware(b);
-        const std::array<bool, 6> got{a == b, a < b, a <= b, a > b, a >= b, !(a == b)};
-        const std::array<bool, 6> want{x == y, x < y, x <= y, x > y, x >= y, x != y};
+        const std::array<bool, 6> got{a == b, a<b, a <= b, a> b, a >= b, !(a == b)};
+        const std::array<bool, 6> want{x == y, x<y, x <= y, x> y, x >= y, x != y};
         EXPECT_EQ(got, want) << Bits(a) << " and " << Bits(b);
         return got == want;
     });
@@ -349,10 +349,10 @@ TEST(SoftExtended, ConvertsNumbersExactlyAsTheX87Unit) {
         const std::int32_t back = i32 / 8;
         ASSERT_EQ(static_cast<std::int32_t>(SoftExtended(back)), back);
     }
-    for (const double d : {0.0, -0.0, std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::quiet_NaN(),
-                           std::numeric_limits<double>::signaling_NaN()}) {
+    for (const double d :
+         {0.0, -0.0, std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::quiet_NaN(),
+          std::numeric_limits<double>::signaling_NaN()}) {
         EXPECT_EQ(Bits(SoftExtended(d)), Bits(FromHardware(static_cast<long double>(d)))) << d;
     }
     for (const std::int32_t n : {0, -1, std::numeric_limits<std::int32_t>::min(),

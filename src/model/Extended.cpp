@@ -348,8 +348,9 @@ SoftExtended nearbyint(const SoftExtended& x) {
 SoftExtended::operator double() const {
     if (isnan(*this)) {
         const std::uint64_t sign = (signExponent_ & SignBit) != 0 ? std::uint64_t{1} << 63 : 0;
-        const std::uint64_t fraction = (significand_ | QuietBit) >> 11 & ((std::uint64_t{1} << 52) - 1);
-        return std::bit_cast<double>(sign | std::uint64_t{0x7FF} << 52 | fraction);
+        const std::uint64_t fraction =
+            (significand_ | QuietBit) >> 11 & ((std::uint64_t{1} << 52) - 1);
+        return BitCast<double>(sign | std::uint64_t{0x7FF} << 52 | fraction);
     }
     const Parts p = Split(*this);
     if (p.infinite) {
@@ -358,24 +359,23 @@ SoftExtended::operator double() const {
     }
     const std::uint64_t sign = p.negative ? std::uint64_t{1} << 63 : 0;
     if (p.zero) {
-        return std::bit_cast<double>(sign);
+        return BitCast<double>(sign);
     }
     const Rounded r = Round(p.significand, p.exponent, false, DoublePrecision, DoubleLowestUnit,
                             DoubleHighestExponent);
     if (r.infinite) {
-        return std::bit_cast<double>(sign | std::uint64_t{0x7FF} << 52);
+        return BitCast<double>(sign | std::uint64_t{0x7FF} << 52);
     }
     if (r.q == 0) {
-        return std::bit_cast<double>(sign);
+        return BitCast<double>(sign);
     }
     const int top = HighestBit(r.q);
     const int exponent = top + r.unit;
     if (exponent >= -1022) {
         const std::uint64_t fraction = (r.q << (52 - top)) & ((std::uint64_t{1} << 52) - 1);
-        return std::bit_cast<double>(
-            sign | static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
+        return BitCast<double>(sign | static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
     }
-    return std::bit_cast<double>(sign | r.q << (r.unit - DoubleLowestUnit));
+    return BitCast<double>(sign | r.q << (r.unit - DoubleLowestUnit));
 }
 
 SoftExtended::operator long double() const {
@@ -406,7 +406,8 @@ SoftExtended::operator long double() const {
 SoftExtended::SoftExtended(long double value) {
 #if LDBL_MANT_DIG == 64
     std::memcpy(&significand_, &value, sizeof significand_);
-    std::memcpy(&signExponent_, reinterpret_cast<const unsigned char*>(&value) + sizeof significand_,
+    std::memcpy(&signExponent_,
+                reinterpret_cast<const unsigned char*>(&value) + sizeof significand_,
                 sizeof signExponent_);
 #else
     const bool negative = std::signbit(value);
@@ -603,8 +604,8 @@ template <std::size_t N> bool ExpAt(const Parts& x, SoftExtended& result, bool l
     bound.limb[0] = std::uint64_t{1} << 20;
     const auto rounded = [&](const Fixed<N>& y) {
         // The top 128 bits of y (whole part below 4) from three limbs, the rest sticky.
-        const Wide sig = (Wide{y.limb[N - 1]} << 120) | (Wide{y.limb[N - 2]} << 56) |
-                         (y.limb[N - 3] >> 8);
+        const Wide sig =
+            (Wide{y.limb[N - 1]} << 120) | (Wide{y.limb[N - 2]} << 56) | (y.limb[N - 3] >> 8);
         bool sticky = (y.limb[N - 3] & 0xFF) != 0;
         for (std::size_t i = 0; i + 3 < N; ++i) {
             sticky = sticky || y.limb[i] != 0;

@@ -12,12 +12,18 @@
 // encoded as the x87 unit encodes them.
 
 #include <bit>
-#include <cmath>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace Numerics {
+
+// std::bit_cast, which libc++ 13 lacks.
+template <typename To, typename From> constexpr To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    return __builtin_bit_cast(To, from);
+}
 
 class SoftExtended {
 public:
@@ -26,6 +32,7 @@ public:
     constexpr SoftExtended(std::uint32_t value) { SetWhole(false, value); }
     constexpr SoftExtended(std::uint64_t value) { SetWhole(false, value); }
     constexpr SoftExtended(double value) { SetDouble(value); }
+    constexpr SoftExtended(float value) { SetDouble(static_cast<double>(value)); }
     // Exact where long double is the 80-bit format; otherwise rounded once, to nearest even.
     SoftExtended(long double value);
 
@@ -96,14 +103,15 @@ private:
         significand_ = magnitude << shift;
     }
     constexpr void SetDouble(double value) {
-        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto bits = BitCast<std::uint64_t>(value);
         const std::uint16_t sign = (bits >> 63) != 0 ? SignBit : std::uint16_t{0};
         const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
         const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
         if (exponent == 0x7FF) {
             signExponent_ = static_cast<std::uint16_t>(sign | ExponentMask);
             // The x87 unit loads a signalling NaN as the quiet one with its payload.
-            significand_ = fraction == 0 ? IntegerBit : IntegerBit | (IntegerBit >> 1) | fraction << 11;
+            significand_ =
+                fraction == 0 ? IntegerBit : IntegerBit | (IntegerBit >> 1) | fraction << 11;
             return;
         }
         if (exponent == 0) {
@@ -140,6 +148,17 @@ inline constexpr bool ExtendedIsEmulated = false;
     ::Numerics::SoftExtended::FromBits(signExponent, significand)
 #else
 #define KALVORN_EXTENDED_LITERAL(literal, signExponent, significand) literal
+#endif
+
+// The value as long double, for tests and tools that print it: exact on both kinds of long double.
+#if defined(KALVORN_SOFT_EXTENDED) || LDBL_MANT_DIG != 64
+inline long double ToLongDouble(const SoftExtended& x) {
+    return static_cast<long double>(x);
+}
+#else
+inline long double ToLongDouble(long double x) {
+    return x;
+}
 #endif
 
 // The functions the model calls, for either type, by the same names.

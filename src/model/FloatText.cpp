@@ -115,7 +115,7 @@ private:
 struct Cut {
     std::string digits;
     int exponent = 0;
-    int rest = 0; // -1 below half (or none, see zero), 0 exactly half, 1 above
+    int rest = 0;     // -1 below half (or none, see zero), 0 exactly half, 1 above
     bool zero = true; // nothing is left after the digits
 };
 
@@ -282,8 +282,7 @@ template <typename Float> std::string ShortestText(Float value) {
         if (!downReads && !upReads) {
             continue;
         }
-        const bool preferUp =
-            cut.rest > 0 || (cut.rest == 0 && (cut.digits.back() - '0') % 2 != 0);
+        const bool preferUp = cut.rest > 0 || (cut.rest == 0 && (cut.digits.back() - '0') % 2 != 0);
         if (upReads && (preferUp || !downReads)) {
             digits = up;
             exponent = upExponent;
@@ -315,8 +314,7 @@ namespace Exact {
 Digits Rounded(std::uint64_t significand, int exponent, int count) {
     const Cut cut = CutDigits(significand, exponent, count);
     Digits result{cut.digits, cut.exponent};
-    if (!cut.zero &&
-        (cut.rest > 0 || (cut.rest == 0 && (cut.digits.back() - '0') % 2 != 0))) {
+    if (!cut.zero && (cut.rest > 0 || (cut.rest == 0 && (cut.digits.back() - '0') % 2 != 0))) {
         Increment(result.digits, result.exponent);
     }
     return result;

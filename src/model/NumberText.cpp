@@ -30,7 +30,7 @@ struct Decimal {
 };
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-Decimal EighteenDigits(long double magnitude) {
+[[maybe_unused]] Decimal EighteenDigits(long double magnitude) {
     // "d.ddddddddddddddddde+x": one digit, the point, 17 more, then the exponent.
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
