@@ -23,8 +23,10 @@ require_packages() {
 
 # What building the program needs; Qt's platform plugins, its SVG plugin for the window icon and
 # the Liberation fonts, whose metrics the layout's Windows fonts are mapped to, are needed to run
-# it.
-BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-liberation)
+# it. fast_float (header-only) reads numbers where the C++ library has no floating from_chars, and
+# the model's own tests compare it with the library's everywhere.
+BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-liberation
+    libfast-float-dev)
 # The tests make the Slovak and English locales they run the answer key in from locales' sources.
 TEST_PACKAGES=(libgtest-dev locales)
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
@@ -50,4 +52,9 @@ X_SESSION_PACKAGES=(xvfb openbox x11-utils)
 # msiextract), and the locales' sources and LibreOffice Calc (about 550 MB, half a minute to
 # install) for the answer key's spreadsheet form.
 WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb openbox x11-utils
-    xdotool xclip imagemagick zip unzip wixl msitools locales libreoffice-calc-nogui)
+    xdotool xclip imagemagick zip unzip wixl msitools locales libreoffice-calc-nogui
+    libfast-float-dev)
+# The WebAssembly build and its tests under node: Debian's Emscripten, node, GoogleTest's sources to
+# build for it, fast_float for the numbers libc++ cannot read, and a native compiler for the Linux
+# answer key the node one is compared with.
+WEB_PACKAGES=(cmake emscripten nodejs googletest libfast-float-dev build-essential)

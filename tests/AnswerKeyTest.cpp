@@ -970,6 +970,9 @@ TEST_F(OutputFile, WritesThroughASymbolicLinkAndKeepsTheLink) {
 #ifndef _WIN32
 // A full disk shows only when the data are flushed: still a failure, never a success.
 TEST(AnswerKeyCommand, AFileThatCannotBeWrittenCompletelyGivesStatusOne) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "Emscripten's file system in memory has no /dev/full, nor any full disk";
+#endif
     const Result result = RunKey({"--starts", "2", "-o", "/dev/full"});
     EXPECT_EQ(result.status, AnswerKey::ExitFault);
     EXPECT_EQ(result.err,

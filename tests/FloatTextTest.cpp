@@ -127,8 +127,8 @@ const ReadRow readRows[] = {
     {"1.7976931348623159e308", std::errc::result_out_of_range, 0xBFF0000000000000, 22},
     {"-2.5x", std::errc{}, 0xC004000000000000, 4},
     {"x", std::errc::invalid_argument, 0xBFF0000000000000, 0},
-    {"0.1000000000000000055511151231257827021181583404541015625", std::errc{},
-     0x3FB999999999999A, 57},
+    {"0.1000000000000000055511151231257827021181583404541015625", std::errc{}, 0x3FB999999999999A,
+     57},
     {"0.10000000000000000555111512312578270211815834045410156250000000001", std::errc{},
      0x3FB999999999999A, 67},
 };
@@ -138,8 +138,9 @@ TEST(FloatText, ReadsAsTheDesktop) {
         for (const bool exact : {true, false}) {
             const std::string text = row.text;
             double value = -1;
-            const auto result = exact ? Exact::ReadDouble(text.data(), text.data() + text.size(), value)
-                                      : ReadDouble(text.data(), text.data() + text.size(), value);
+            const auto result =
+                exact ? Exact::ReadDouble(text.data(), text.data() + text.size(), value)
+                      : ReadDouble(text.data(), text.data() + text.size(), value);
             EXPECT_EQ(result.ec, row.error) << text;
             EXPECT_EQ(Bits(value), row.bits) << text;
             if (result.ec != std::errc::invalid_argument) {
@@ -185,9 +186,9 @@ std::string Library(float value) {
 }
 std::string Library(double value, int precision) {
     char buffer[64];
-    return {buffer,
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision)
-                .ptr};
+    return {buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                                  precision)
+                        .ptr};
 }
 std::string Library(long double value) {
     char buffer[64];
@@ -236,9 +237,9 @@ TEST(FloatText, ExactConversionsMatchTheLibrary) {
             double library = -1;
             const auto a = Exact::ReadDouble(text.data(), text.data() + text.size(), exact);
             const auto b = std::from_chars(text.data(), text.data() + text.size(), library);
-            const bool agree = a.ec == b.ec && a.ptr == b.ptr &&
-                               std::bit_cast<std::uint64_t>(exact) ==
-                                   std::bit_cast<std::uint64_t>(library);
+            const bool agree =
+                a.ec == b.ec && a.ptr == b.ptr &&
+                std::bit_cast<std::uint64_t>(exact) == std::bit_cast<std::uint64_t>(library);
             EXPECT_TRUE(agree) << text;
             same = same && agree;
         }
