@@ -9,6 +9,7 @@
 #include "FallModel.h"
 #include "SettingsTable.h"
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -37,19 +38,17 @@ void Compare(Tally& tally, long double x) {
     ++tally.differ;
     if (tally.shown++ < 5) {
         const SoftExtended arg(x);
-        std::printf("  %s: x = %.21Lg (%04X:%016llX): expl %04X:%016llX, correctly rounded "
-                    "%04X:%016llX\n",
-                    tally.name, x, arg.SignExponent(),
-                    static_cast<unsigned long long>(arg.Significand()), hardware.SignExponent(),
-                    static_cast<unsigned long long>(hardware.Significand()), soft.SignExponent(),
-                    static_cast<unsigned long long>(soft.Significand()));
+        std::printf("  %s: x = %.21Lg (%04X:%016" PRIX64 "): expl %04X:%016" PRIX64
+                    ", correctly rounded "
+                    "%04X:%016" PRIX64 "\n",
+                    tally.name, x, arg.SignExponent(), arg.Significand(), hardware.SignExponent(),
+                    hardware.Significand(), soft.SignExponent(), soft.Significand());
     }
 }
 
 void Report(const Tally& tally) {
-    std::printf("%-40s %12llu arguments, %10llu differ (%.3g%%)\n", tally.name,
-                static_cast<unsigned long long>(tally.arguments),
-                static_cast<unsigned long long>(tally.differ),
+    std::printf("%-40s %12" PRIu64 " arguments, %10" PRIu64 " differ (%.3g%%)\n", tally.name,
+                tally.arguments, tally.differ,
                 100.0 * static_cast<double>(tally.differ) / static_cast<double>(tally.arguments));
 }
 
@@ -75,14 +74,16 @@ int main(int argc, char** argv) {
                 FallModel::Start({diameter, 15, body, 1260, option}, run, ".");
                 for (std::uint64_t i = 0; i < perSetting; ++i) {
                     const double t = FallModel::Seconds(milliseconds(random));
-                    const double k = FallModel::Exponent(run.Viscosity, t, run.Radius, run.BodyDensity);
+                    const double k =
+                        FallModel::Exponent(run.Viscosity, t, run.Radius, run.BodyDensity);
                     Compare(model, -static_cast<long double>(k));
                 }
                 const double vt = FallModel::TerminalVelocity(run.Radius, run.BodyDensity,
                                                               run.LiquidDensity, run.Viscosity);
                 for (std::int32_t ms = 1; ms <= 2000; ++ms) {
                     const double t = FallModel::Seconds(ms);
-                    const double k = FallModel::Exponent(run.Viscosity, t, run.Radius, run.BodyDensity);
+                    const double k =
+                        FallModel::Exponent(run.Viscosity, t, run.Radius, run.BodyDensity);
                     Compare(early, -static_cast<long double>(k));
                     const auto hardware = static_cast<double>(
                         (1 - expl(-static_cast<long double>(k))) * static_cast<long double>(vt));
@@ -110,8 +111,9 @@ int main(int argc, char** argv) {
     }
     Tally small{"random doubles, |x| in [2^-70, 2^4]"};
     for (std::uint64_t i = 0; i < count; ++i) {
-        const double magnitude = std::ldexp(1.0 + std::uniform_real_distribution<double>(0, 1)(random),
-                                            static_cast<int>(random() % 74) - 70);
+        const double magnitude =
+            std::ldexp(1.0 + std::uniform_real_distribution<double>(0, 1)(random),
+                       static_cast<int>(random() % 74) - 70);
         Compare(small, (random() & 1) != 0 ? -magnitude : magnitude);
     }
     // Random 80-bit arguments (all 64 significand bits) over the same range.

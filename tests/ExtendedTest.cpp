@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cfloat>
+#include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,8 +28,7 @@ using Numerics::SoftExtended;
 
 std::string Bits(const SoftExtended& x) {
     char text[32];
-    std::snprintf(text, sizeof text, "%04X:%016llX", x.SignExponent(),
-                  static_cast<unsigned long long>(x.Significand()));
+    std::snprintf(text, sizeof text, "%04X:%016" PRIX64, x.SignExponent(), x.Significand());
     return text;
 }
 
