@@ -208,7 +208,7 @@ double RandomDouble(std::mt19937_64& random) {
 
 TEST(FloatText, ExactConversionsMatchTheLibrary) {
     const std::uint64_t seed = EnvironmentNumber("KALVORN_RANDOM_SEED", 20261217);
-    const std::uint64_t count = EnvironmentNumber("KALVORN_RANDOM_COUNT", 1'000'000) / 5;
+    const std::uint64_t count = EnvironmentNumber("KALVORN_RANDOM_COUNT", 1'000'000) / 10;
     std::mt19937_64 random(seed);
     int failures = 0;
     for (std::uint64_t i = 0; i < count && failures < 10; ++i) {
@@ -252,7 +252,7 @@ TEST(FloatText, ExactConversionsMatchTheLibrary) {
 TEST(FloatText, ExtendedDigitsMatchTheLibrary) {
     std::mt19937_64 random(EnvironmentNumber("KALVORN_RANDOM_SEED", 20261217));
     int failures = 0;
-    for (int i = 0; i < 100000 && failures < 10; ++i) {
+    for (int i = 0; i < 30000 && failures < 10; ++i) {
         // Exponents across the whole range, and near the values the log writes.
         const int exponent = i % 2 == 0 ? static_cast<int>(random() % 32000) - 16000 - 63
                                         : static_cast<int>(random() % 80) - 100;

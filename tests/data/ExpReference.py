@@ -1,4 +1,7 @@
-# Reference e^x for 80-bit arguments: Python's decimal exp at 120 digits, rounded to 64 bits.
+# Reference e^x for 80-bit arguments, for tests/ExtendedTest.cpp: Python's decimal exp at 120
+# digits (correctly rounded there), then rounded to nearest even at 64 bits, denormals and
+# infinity included. Regenerate the rows with:
+#   python3 tests/data/ExpReference.py | tail -n +2 > rows; keep the .inc file's comment above them
 import random
 from decimal import Decimal, getcontext
 from fractions import Fraction
