@@ -8,7 +8,7 @@
 # The table: every nominal diameter below (ordinary, odd, tiny, huge, zero, negative, beyond the
 # double range) with every option 1 to 10, the tubes, densities (ordinary, equal, inverted,
 # extreme) and distances taken in turn; then every tube with every pair of densities. All --csv,
-# with 40 Starts, and every seventh with 400.
+# with 40 Starts, every seventh with 400; and one run of 100,000 Starts for every liquid.
 # Usage: scripts/web-key-agreement.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +54,11 @@ for tube in "${tubes[@]}"; do
 --option $((i % 6 + 1)) --tube $tube --ball-density $body --liquid-density $liquid")
         i=$((i + 1))
     done
+done
+# Long runs: every liquid with 100,000 Starts, the whole spread of drawn diameters many times over.
+for option in 1 2 3 4 5 6; do
+    cases+=("--csv --starts 100000 --option $option --diameter ${diameters[$option]} \
+--tube ${tubes[$((option - 1))]}")
 done
 settings=${#cases[@]}
 
