@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that prove another build's kalvorn-key gives what the Linux one gives
 # (scripts/windows-key-agreement.sh, scripts/web-key-agreement.sh): each case runs on both, and
 # standard output, error output and exit status must be equal byte for byte (a Windows program's
@@ -13,6 +14,7 @@
 # Options 7 to 10 and the extreme diameters are the model's faults (division by zero, overflow,
 # invalid operation); the rest of the table covers the options' ranges, the usage errors and the
 # output formats.
+# shellcheck disable=SC2034 # for the scripts that source this
 key_agreement_common_cases=(
     ""
     "--option 1" "--option 2" "--option 3" "--option 4" "--option 5"

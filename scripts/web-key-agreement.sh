@@ -12,8 +12,10 @@
 # Usage: scripts/web-key-agreement.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/packages.sh
 source scripts/packages.sh
 require_packages "${WEB_PACKAGES[@]}"
+# shellcheck source=scripts/key-agreement.sh
 source scripts/key-agreement.sh
 export NODE_PATH=/usr/share/nodejs
 
@@ -71,4 +73,4 @@ for arguments in "${cases[@]}"; do
 done
 echo "Covered: $settings settings with $starts_total Starts in all, and" \
     "${#key_agreement_common_cases[@]} cases of options, errors and forms."
-exit $key_agreement_failed
+exit "$key_agreement_failed"

@@ -7,7 +7,8 @@
 set -euo pipefail
 linux=$1
 windows=$2
+# shellcheck source=scripts/key-agreement.sh
 source "$(dirname "$0")/key-agreement.sh"
 
 key_agreement_run Windows 1 "$linux" wine "$windows" -- "${key_agreement_common_cases[@]}"
-exit $key_agreement_failed
+exit "$key_agreement_failed"
