@@ -30,11 +30,3 @@ target_compile_options(kalvorn_numerics INTERFACE
 if(KALVORN_SOFT_EXTENDED)
   target_compile_definitions(kalvorn_numerics INTERFACE KALVORN_SOFT_EXTENDED)
 endif()
-
-# Emscripten builds without C++ exceptions unless told (it compiles with -fignore-exceptions), but
-# the model reports every fault by throwing, and the toolkit and the tests catch: compile and link
-# everything with them.
-if(EMSCRIPTEN)
-  add_compile_options(-fexceptions)
-  add_link_options(-fexceptions)
-endif()
