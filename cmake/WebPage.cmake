@@ -35,7 +35,6 @@ set_target_properties(Kalvorn PROPERTIES SUFFIX .html
   LINK_DEPENDS "${kalvorn_shell};${kalvorn_web}/pre.js")
 target_link_options(Kalvorn PRIVATE
   -O2
-  -fexceptions
   "SHELL:--shell-file ${kalvorn_shell}"
   "SHELL:--pre-js ${kalvorn_web}/pre.js"
   -sSINGLE_FILE=1          # one file: it opens from file:// as from a server

@@ -23,8 +23,10 @@ require_packages() {
 
 # What building the program needs; Qt's platform plugins, its SVG plugin for the window icon and
 # the Liberation fonts, whose metrics the layout's Windows fonts are mapped to, are needed to run
-# it.
-BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-liberation)
+# it. fast_float (header-only) reads numbers where the C++ library has no floating from_chars, and
+# the model's own tests compare it with the library's everywhere.
+BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-liberation
+    libfast-float-dev)
 # The tests make the Slovak and English locales they run the answer key in from locales' sources.
 TEST_PACKAGES=(libgtest-dev locales)
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
@@ -50,12 +52,15 @@ X_SESSION_PACKAGES=(xvfb openbox x11-utils)
 # msiextract), and the locales' sources and LibreOffice Calc (about 550 MB, half a minute to
 # install) for the answer key's spreadsheet form.
 WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb openbox x11-utils
-    xdotool xclip imagemagick zip unzip wixl msitools locales libreoffice-calc-nogui)
-# The browser build: Debian's Emscripten and node (which runs its tools and the wasm tests), and
-# what the page's fonts are made with: fonttools' pyftsubset with Brotli for WOFF2, cut from the
-# Liberation 2 fonts.
-WEB_PACKAGES=(cmake emscripten nodejs fonttools python3-fonttools python3-brotli fonts-liberation2)
-# The browser tests: GoogleTest's sources to build for WebAssembly, Debian's Chromium and Firefox
-# ESR. (puppeteer-core, which drives them and downloads no browser, comes with npm ci through
-# tests/web/install.sh; npm comes with node.)
-WEB_TEST_PACKAGES=(googletest chromium firefox-esr)
+    xdotool xclip imagemagick zip unzip wixl msitools locales libreoffice-calc-nogui
+    libfast-float-dev)
+# The browser build: Debian's Emscripten and node (which runs its tools and the wasm tests),
+# fast_float for the numbers libc++ cannot read, GoogleTest's sources to build for WebAssembly,
+# and what the page's fonts are made with: fonttools' pyftsubset with Brotli for WOFF2, cut from
+# the Liberation 2 fonts.
+WEB_PACKAGES=(cmake emscripten nodejs libfast-float-dev googletest fonttools python3-fonttools
+    python3-brotli fonts-liberation2)
+# The browser tests: Debian's Chromium and Firefox ESR, and a native compiler for the Linux
+# answer key the node one is compared with. (puppeteer-core, which drives the browsers and
+# downloads none, comes with npm ci through tests/web/install.sh; npm comes with node.)
+WEB_TEST_PACKAGES=(chromium firefox-esr build-essential)

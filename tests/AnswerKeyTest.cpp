@@ -4,6 +4,7 @@
 
 #include "AnswerKey.h"
 #include "FallModel.h"
+#include "FloatText.h"
 #include "KeyCommand.h"
 #include "KeySystem.h"
 #include "Marks.h"
@@ -313,7 +314,7 @@ std::vector<std::string> Split(const std::string& line, char separator) {
 
 double Parsed(const std::string& text) {
     double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto result = FloatText::ReadDouble(text.data(), text.data() + text.size(), value);
     EXPECT_EQ(result.ec, std::errc{}) << text;
     EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
     return value;
@@ -969,6 +970,9 @@ TEST_F(OutputFile, WritesThroughASymbolicLinkAndKeepsTheLink) {
 #ifndef _WIN32
 // A full disk shows only when the data are flushed: still a failure, never a success.
 TEST(AnswerKeyCommand, AFileThatCannotBeWrittenCompletelyGivesStatusOne) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "Emscripten's file system in memory has no /dev/full, nor any full disk";
+#endif
     const Result result = RunKey({"--starts", "2", "-o", "/dev/full"});
     EXPECT_EQ(result.status, AnswerKey::ExitFault);
     EXPECT_EQ(result.err,

@@ -118,7 +118,7 @@ const FigureRow figureRows[] = {
     {"FirstWallFactor",
      [] {
          const RunState s = FirstFall();
-         return WallFactor(s.Radius, TubeDiameter(15));
+         return Numerics::ToLongDouble(WallFactor(s.Radius, TubeDiameter(15)));
      },
      "1.04428800000516"},
     {"FirstViscosity", [] { return static_cast<long double>(FirstFall().Viscosity); },
@@ -176,7 +176,7 @@ const FigureRow figureRows[] = {
      [] {
          std::uint32_t seed = 0;
          RandomDraw(seed);
-         return RandomFactor(RandomDraw(seed));
+         return Numerics::ToLongDouble(RandomFactor(RandomDraw(seed)));
      },
      "0.8125519758"},
     {"SecondRadius",
@@ -245,7 +245,7 @@ const FigureRow figureRows[] = {
      [] {
          RunState s;
          Start(s, {.diameter = -3.46});
-         return WallFactor(s.Radius, TubeDiameter(15));
+         return Numerics::ToLongDouble(WallFactor(s.Radius, TubeDiameter(15)));
      },
      "0.955711999994844"},
     {"NegativeDiameterTerminalVelocity",
@@ -292,7 +292,7 @@ TEST(RandomDraw, FirstFactorIsTheFigureCutAtSixteenDigits) {
     // The figure 0.8000000000931322 is the factor cut, not rounded: the exact factor is
     // 0.80000000009313225746..., so it lies between the figure and the next 16-digit number.
     std::uint32_t seed = 0;
-    const long double factor = RandomFactor(RandomDraw(seed));
+    const auto factor = RandomFactor(RandomDraw(seed));
     EXPECT_GE(factor, 0.8000000000931322L);
     EXPECT_LT(factor, 0.8000000000931323L);
 }

@@ -1,5 +1,6 @@
 #include "FallModel.h"
 
+#include "Extended.h"
 #include "NumberText.h"
 #include "SettingsTable.h"
 
@@ -15,19 +16,26 @@ EOverflow::EOverflow() : EMathError("Floating point overflow") {}
 
 namespace {
 
-using Extended = long double;
+using Numerics::Exp;
+using Numerics::Extended;
+using Numerics::Fabs;
+using Numerics::IsInf;
+using Numerics::IsNan;
+using Numerics::NearbyInt;
 
 // Halfway between the largest double and 2^1024: from here on, rounding to double gives infinity.
 // Tested before converting, since converting an out-of-range value is undefined.
-constexpr Extended DoubleOverflowEdge = 0x1.fffffffffffff8p+1023L;
-constexpr Extended WholeNumberLimit = 0x1p63L;
+constexpr Extended DoubleOverflowEdge =
+    KALVORN_EXTENDED_LITERAL(0x1.fffffffffffff8p+1023L, 0x43FE, 0xFFFF'FFFF'FFFF'FC00);
+constexpr Extended WholeNumberLimit =
+    KALVORN_EXTENDED_LITERAL(0x1p63L, 0x403E, 0x8000'0000'0000'0000);
 
 // The one way a computed value becomes a stored double.
 double Store(Extended value) {
-    if (std::isnan(value)) {
+    if (IsNan(value)) {
         throw EInvalidOp{};
     }
-    if (std::fabs(value) >= DoubleOverflowEdge) {
+    if (Fabs(value) >= DoubleOverflowEdge) {
         throw EOverflow{};
     }
     return static_cast<double>(value);
@@ -35,7 +43,7 @@ double Store(Extended value) {
 
 Extended Quotient(Extended dividend, Extended divisor) {
     if (divisor == 0) {
-        if (dividend == 0 || std::isnan(dividend)) {
+        if (dividend == 0 || IsNan(dividend)) {
             throw EInvalidOp{};
         }
         throw EZeroDivide{};
@@ -46,35 +54,35 @@ Extended Quotient(Extended dividend, Extended divisor) {
 // Nearest whole number, ties to even (the program never leaves the default rounding mode).
 // The result is known to fit a 64-bit integer.
 Extended RoundToWhole(Extended value) {
-    const Extended whole = std::nearbyint(value);
-    if (std::isnan(whole) || std::fabs(whole) >= WholeNumberLimit) {
+    const Extended whole = NearbyInt(value);
+    if (IsNan(whole) || Fabs(whole) >= WholeNumberLimit) {
         throw EInvalidOp{};
     }
     return whole;
 }
 
-constexpr Extended SpreadBase = 0.8L;
-constexpr Extended SpreadWidth = 0.4L;
+constexpr Extended SpreadBase = KALVORN_EXTENDED_LITERAL(0.8L, 0x3FFE, 0xCCCC'CCCC'CCCC'CCCD);
+constexpr Extended SpreadWidth = KALVORN_EXTENDED_LITERAL(0.4L, 0x3FFD, 0xCCCC'CCCC'CCCC'CCCD);
 constexpr Extended DiameterDivisor = 2000;
 constexpr Extended CentimetresPerMetre = 100;
-constexpr Extended WallCoefficient = 4.8L;
+constexpr Extended WallCoefficient = KALVORN_EXTENDED_LITERAL(4.8L, 0x4001, 0x9999'9999'9999'999A);
 constexpr Extended MillisecondsPerSecond = 1000;
 constexpr Extended PixelsPerMetre = 600;
 constexpr Extended HundredthsPerMetre = 100000;
 constexpr Extended HundredthsPerMillimetre = 100;
 
 constexpr std::uint64_t Multiplier = 134775813;
-constexpr Extended SeedRange = 0x1p32L;
+constexpr Extended SeedRange = KALVORN_EXTENDED_LITERAL(0x1p32L, 0x401F, 0x8000'0000'0000'0000);
 
 } // namespace
 
-long double RandomDraw(std::uint32_t& seed) {
+Numerics::Extended RandomDraw(std::uint32_t& seed) {
     // In 64 bits, so that the wrap-around is explicit and free of integer promotion surprises.
     seed = static_cast<std::uint32_t>((seed * Multiplier + 1) & 0xFFFF'FFFFu);
     return seed / SeedRange;
 }
 
-long double RandomFactor(long double r) {
+Numerics::Extended RandomFactor(Numerics::Extended r) {
     return r * SpreadWidth + SpreadBase;
 }
 
@@ -111,7 +119,7 @@ double TubeDiameter(std::int32_t centimetres) {
     return Store(centimetres / CentimetresPerMetre);
 }
 
-long double WallFactor(double radius, double tubeDiameter) {
+Numerics::Extended WallFactor(double radius, double tubeDiameter) {
     return Quotient(WallCoefficient * static_cast<Extended>(radius),
                     static_cast<Extended>(tubeDiameter)) +
            1;
@@ -163,8 +171,8 @@ Placement Move(std::int32_t elapsed, RunState& run) {
         TerminalVelocity(run.Radius, run.BodyDensity, run.LiquidDensity, run.Viscosity);
     const double k = Exponent(run.Viscosity, t, run.Radius, run.BodyDensity);
     // A negative k (a negative density or viscosity) can make e^-k exceed even the extended range.
-    const Extended decay = std::exp(-static_cast<Extended>(k));
-    if (std::isinf(decay)) {
+    const Extended decay = Exp(-static_cast<Extended>(k));
+    if (IsInf(decay)) {
         throw EOverflow{};
     }
     run.Velocity = Store((1 - decay) * static_cast<Extended>(vt));

@@ -10,10 +10,13 @@
 // step that produces it. A step that faults throws one of the EMathError types below and stores
 // nothing; what earlier steps stored stays, and nothing after it happens.
 //
-// Arithmetic: every formula runs left to right in long double (64-bit significand) and is rounded
+// Arithmetic: every formula runs left to right in Numerics::Extended (64-bit significand: the x87
+// long double, or its exact emulation where the platform has none) and is rounded
 // to double only where a value is stored. Faults are found by testing divisors and results before
 // they are used, never from the floating-point exception flags, so they do not depend on how the
 // compiler schedules or folds instructions.
+
+#include "Extended.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,10 +54,10 @@ inline constexpr double StartTop = 40;       // BallTop at t = 0, pixels
 inline constexpr double StopThreshold = 540; // BallTop beyond this ends the fall, pixels
 
 // Advances the caller's seed (32-bit linear congruential generator) and yields R in [0, 1), exact.
-long double RandomDraw(std::uint32_t& seed);
+Numerics::Extended RandomDraw(std::uint32_t& seed);
 
 // R x 0.4 + 0.8: the factor in [0.8, 1.2) by which a draw spreads the nominal diameter.
-long double RandomFactor(long double r);
+Numerics::Extended RandomFactor(Numerics::Extended r);
 
 // Radius <- (R x 0.4 + 0.8) x d / 2000 for the nominal diameter d in millimetres.
 // An infinite d (a diameter text beyond the double range) faults with EOverflow, a NaN with
@@ -74,7 +77,7 @@ void OptionViscosity(std::int32_t option, double& TableViscosity, double& Viscos
 double TubeDiameter(std::int32_t centimetres);
 
 // 4.8 x r / D + 1, Ladenburg's factor; kept in extended precision.
-long double WallFactor(double radius, double tubeDiameter);
+Numerics::Extended WallFactor(double radius, double tubeDiameter);
 
 // Viscosity <- WallFactor(Radius, D) x Viscosity.
 void CorrectForWall(double Radius, double tubeDiameter, double& Viscosity);

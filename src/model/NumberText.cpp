@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include "FloatText.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -27,7 +29,8 @@ struct Decimal {
     int exponent = 0;
 };
 
-Decimal EighteenDigits(long double magnitude) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+[[maybe_unused]] Decimal EighteenDigits(long double magnitude) {
     // "d.ddddddddddddddddde+x": one digit, the point, 17 more, then the exponent.
     std::array<char, 64> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
@@ -47,6 +50,17 @@ Decimal EighteenDigits(long double magnitude) {
         decimal.exponent = -decimal.exponent;
     }
     return decimal;
+}
+#endif
+
+// The emulated type's digits, from its significand and exponent (unused where Extended is the
+// hardware's long double).
+[[maybe_unused]] Decimal EighteenDigits(const Numerics::SoftExtended& magnitude) {
+    const int field = magnitude.SignExponent() & Numerics::SoftExtended::ExponentMask;
+    const int exponent = (field == 0 ? 1 : field) - Numerics::SoftExtended::Bias - 63;
+    const FloatText::Digits digits =
+        FloatText::Exact::Rounded(magnitude.Significand(), exponent, ExactDigits);
+    return {digits.digits, digits.exponent};
 }
 
 // Half up on the digit string, so that a value printed as ...5 at the 16th digit goes up even when
@@ -113,17 +127,17 @@ std::string Scientific(const Decimal& decimal, std::string_view separator) {
 
 } // namespace
 
-std::string FormatGeneral(long double value, std::string_view separator) {
-    if (std::isnan(value)) {
+std::string FormatGeneral(Numerics::Extended value, std::string_view separator) {
+    if (Numerics::IsNan(value)) {
         return "NAN";
     }
-    if (std::isinf(value)) {
+    if (Numerics::IsInf(value)) {
         return value < 0 ? "-INF" : "INF";
     }
     if (value == 0) {
         return "0";
     }
-    Decimal decimal = EighteenDigits(std::fabs(value));
+    Decimal decimal = EighteenDigits(Numerics::Fabs(value));
     RoundHalfUp(decimal, GeneralDigits);
     const bool plain =
         decimal.exponent >= LowestPlainExponent && decimal.exponent < FirstScientificExponent;
@@ -222,7 +236,8 @@ DecimalReading ReadDecimal(std::string_view text) {
     // The text is now known to be of the form above, which from_chars reads in full.
     const auto number = text.substr(numberStart);
     double magnitude = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), magnitude);
+    const auto result =
+        FloatText::ReadDouble(number.data(), number.data() + number.size(), magnitude);
     DecimalReading reading{DecimalReading::Kind::Number, 0};
     if (result.ec == std::errc::result_out_of_range) {
         if (IsHuge(whole, fraction, exponent)) {

@@ -6,6 +6,8 @@
 // general format is a parameter, since the window layer takes it from the user's regional settings
 // and may change it while the program runs; the stopwatch and the diameter reading always use ".".
 
+#include "Extended.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +19,7 @@ namespace NumberText {
 // then rounded half up to at most 15, trailing zeros dropped. Plain notation from 0.0001 up to
 // below 10^15 (judged after rounding), scientific otherwise: "1.5E-5", "1E15". Zero of either sign
 // is "0"; infinities are "INF" and "-INF", and a NaN is "NAN".
-std::string FormatGeneral(long double value, std::string_view separator);
+std::string FormatGeneral(Numerics::Extended value, std::string_view separator);
 
 // Seconds with two decimals for a signed count of milliseconds: the magnitude rounded to whole
 // hundredths, a half rounding away from zero, and "-" for every negative count ("-0.00" too).

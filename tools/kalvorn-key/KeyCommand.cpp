@@ -2,6 +2,7 @@
 
 #include "AnswerKey.h"
 #include "FallModel.h"
+#include "FloatText.h"
 #include "KeySystem.h"
 #include "Marks.h"
 #include "NumberText.h"
@@ -323,9 +324,7 @@ std::string Label(const KeyOption& option) {
 }
 
 template <typename Number> std::string Shortest(Number value) {
-    std::array<char, 32> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
-    return {text.data(), written.ptr};
+    return FloatText::Shortest(value);
 }
 
 // The options without a liquid: "7 to 10".

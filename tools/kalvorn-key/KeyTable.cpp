@@ -1,6 +1,7 @@
 #include "KeyTable.h"
 
 #include "FallModel.h"
+#include "FloatText.h"
 
 #include <algorithm>
 #include <array>
@@ -108,10 +109,7 @@ const std::vector<std::string_view>& Columns() {
 }
 
 std::string Significant(double value, int digits) {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, digits);
-    return {buffer.data(), result.ptr};
+    return FloatText::General(value, digits);
 }
 
 bool ReadsBack(const Separators& separators) {
