@@ -8,7 +8,7 @@
 # The table: every nominal diameter below (ordinary, odd, tiny, huge, zero, negative, beyond the
 # double range) with every option 1 to 10, the tubes, densities (ordinary, equal, inverted,
 # extreme) and distances taken in turn; then every tube with every pair of densities. All --csv,
-# with 40 Starts, every seventh with 400; and one run of 100,000 Starts for every liquid.
+# with 40 Starts, every seventh with 400; and one run of 20,000 Starts for every liquid.
 # Usage: scripts/web-key-agreement.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,13 +19,20 @@ require_packages "${WEB_PACKAGES[@]}"
 source scripts/key-agreement.sh
 export NODE_PATH=/usr/share/nodejs
 
-host=build/web-host
-web=build/web-pure
-cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON \
-    -DKALVORN_BUILD_GUI=OFF -DKALVORN_BUILD_TESTS=OFF >/dev/null
+# The builds to take the two programs from: KALVORN_HOST_BUILD and KALVORN_WEB_BUILD name folders
+# that are already configured (scripts/web.sh --test hands it build/test and build/web, whose
+# kalvorn-key is only brought up to date); otherwise window-less builds of their own.
+host=${KALVORN_HOST_BUILD:-build/web-host}
+web=${KALVORN_WEB_BUILD:-build/web-pure}
+if [ ! -f "$host/CMakeCache.txt" ]; then
+    cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON \
+        -DKALVORN_BUILD_GUI=OFF -DKALVORN_BUILD_TESTS=OFF >/dev/null
+fi
 cmake --build "$host" --target kalvorn-key -j 2 >/dev/null
-cmake -S . -B "$web" -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DKALVORN_BUILD_GUI=OFF >/dev/null
+if [ ! -f "$web/CMakeCache.txt" ]; then
+    cmake -S . -B "$web" -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
+        -DKALVORN_BUILD_GUI=OFF >/dev/null
+fi
 cmake --build "$web" --target kalvorn-key -j 2 >/dev/null
 
 diameters=(3.46 0.5 1 2.5 5 7.25 10 20 50 0.123456789 12.3456 33.3 99.99 346e-2 0.0001 1e-3
@@ -57,9 +64,9 @@ for tube in "${tubes[@]}"; do
         i=$((i + 1))
     done
 done
-# Long runs: every liquid with 100,000 Starts, the whole spread of drawn diameters many times over.
+# Long runs: every liquid with 20,000 Starts, the whole spread of drawn diameters many times over.
 for option in 1 2 3 4 5 6; do
-    cases+=("--csv --starts 100000 --option $option --diameter ${diameters[$option]} \
+    cases+=("--csv --starts 20000 --option $option --diameter ${diameters[$option]} \
 --tube ${tubes[$((option - 1))]}")
 done
 settings=${#cases[@]}

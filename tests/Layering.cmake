@@ -16,6 +16,7 @@ string(JSON count LENGTH "${commands}")
 math(EXPR last "${count} - 1")
 set(checked_core 0)
 set(checked_program 0)
+set(probed_flags)
 foreach(i RANGE ${last})
   string(JSON file GET "${commands}" ${i} file)
   string(JSON command GET "${commands}" ${i} command)
@@ -97,7 +98,14 @@ foreach(i RANGE ${last})
     endif()
   endforeach()
 
-  # The same command on a file that reaches for what its layer must not see.
+  # The same command on a file that reaches for what its layer must not see: once for each set of
+  # flags, which the files of a layer share (each compiler start costs, most of all Emscripten's).
+  string(SHA1 flags_key "${flags}")
+  list(FIND probed_flags "${flags_key}" probed)
+  if(probed GREATER_EQUAL 0)
+    continue()
+  endif()
+  list(APPEND probed_flags "${flags_key}")
   foreach(header "<QWidget>" "\"toolkit/qt/QtAccess.h\"" "\"qt/QtAccess.h\"" "\"QtAccess.h\""
                  "\"toolkit/win32/FormWindow.h\"" "\"win32/FormWindow.h\""
                  "\"toolkit/web/Elements.h\"" "\"web/Elements.h\"" "\"Elements.h\"")

@@ -15,6 +15,7 @@
 #include "toolkit/Clock.h"
 #include "toolkit/Timer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -67,6 +68,11 @@ protected:
     std::uint64_t Pick(std::uint64_t n) {
         return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(random);
     }
+    // An index into a container: the same draws as Pick where size_t has 64 bits, and no
+    // narrowing where it has 32 (WebAssembly).
+    std::size_t PickIndex(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    }
     bool Chance(int percent) { return Pick(100) < static_cast<std::uint64_t>(percent); }
 
     // UTF-8 text of random length; one in twenty is thousands of characters long.
@@ -79,7 +85,7 @@ protected:
             if (Chance(3))
                 AppendUtf8(text, static_cast<char32_t>(Pick(0xD7FF) + 1));
             else
-                AppendUtf8(text, alphabet.at(Pick(alphabet.size())));
+                AppendUtf8(text, alphabet.at(PickIndex(alphabet.size())));
         }
         return text;
     }
@@ -88,7 +94,7 @@ protected:
         std::vector<tk::TWinControl*> fields = {Data::Form2->Edit1,     Data::Form2->SpinEdit1,
                                                 Data::Form2->SpinEdit2, Data::Form2->SpinEdit3,
                                                 Data::Form2->SpinEdit4, Data::Form2->SpinEdit5};
-        return fields[Pick(fields.size())];
+        return fields[PickIndex(fields.size())];
     }
 
     static bool FocusInDialog() {
@@ -114,7 +120,7 @@ protected:
             // student's own to edit and is not what this run watches over.
             const bool toFocus = FocusInDialog();
             if (Chance(25)) {
-                const drive::Key key = keys[Pick(keys.size())];
+                const drive::Key key = keys[PickIndex(keys.size())];
                 const unsigned modifiers = Chance(10) ? drive::Shift : drive::NoModifier;
                 if (toFocus)
                     drive::PressFocused(key, modifiers);
@@ -148,7 +154,7 @@ protected:
             {Data::Form2->SpinEdit4, std::to_string(1 + Pick(10))},
             {Data::Form2->SpinEdit5, std::to_string(10 + Pick(91))},
         };
-        const auto& [control, text] = choices[Pick(choices.size())];
+        const auto& [control, text] = choices[PickIndex(choices.size())];
         control->SetFocus();
         drive::Press(*control, drive::Char('A'), drive::Ctrl);
         drive::Press(*control, drive::Key::Backspace);
@@ -169,7 +175,7 @@ protected:
         std::vector<tk::TSpinEdit*> spins = {Data::Form2->SpinEdit1, Data::Form2->SpinEdit2,
                                              Data::Form2->SpinEdit3, Data::Form2->SpinEdit4,
                                              Data::Form2->SpinEdit5};
-        tk::TSpinEdit* spin = spins[Pick(spins.size())];
+        tk::TSpinEdit* spin = spins[PickIndex(spins.size())];
         const int direction = Pick(2) == 0 ? +1 : -1;
         drive::PressStep(*spin, direction);
         drive::ReleaseStep(*spin, direction);

@@ -43,9 +43,8 @@ QImage CoreEllipse(const tk::TRect& bounds) {
     const QColor pen = tk::ToQColor(PenColor);
     const QColor brush = tk::ToQColor(BrushColor);
     for (const tk::TEllipseRow& row : tk::EllipseRows(bounds)) {
-        for (const auto& [run, color] :
-             {std::pair{row.LeftPen, pen}, std::pair{row.Brush, brush},
-              std::pair{row.RightPen, pen}}) {
+        for (const auto& [run, color] : {std::pair{row.LeftPen, pen}, std::pair{row.Brush, brush},
+                                         std::pair{row.RightPen, pen}}) {
             for (int x = run.Left; x < run.Left + run.Width; ++x)
                 image.setPixelColor(x, row.Y, color);
         }
@@ -90,8 +89,8 @@ TEST(QtEllipse, EveryPixelIsTheCoresFromOneToFortyPixelsASide) {
 
 TEST(QtEllipse, LargerAndFlatterEllipsesToo) {
     const std::vector<std::pair<int, int>> sizes = {
-        {10, 10}, {17, 17}, {64, 64}, {200, 150}, {151, 200}, {333, 9}, {9, 333},
-        {500, 2}, {2, 500}, {600, 1}, {1, 600}, {257, 256}, {1000, 4}, {200, 10},
+        {10, 10}, {17, 17}, {64, 64}, {200, 150}, {151, 200}, {333, 9},  {9, 333},
+        {500, 2}, {2, 500}, {600, 1}, {1, 600},   {257, 256}, {1000, 4}, {200, 10},
     };
     for (const auto& [width, height] : sizes) {
         const tk::TRect bounds{Left, Top, width, height};
