@@ -18,7 +18,11 @@ import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const require = createRequire(process.env.KALVORN_NODE_MODULES ? path.join(process.env.KALVORN_NODE_MODULES, 'x.js') : path.join(here, '..', '..', 'tests', 'web', 'package.json'));
+// puppeteer-core as the browser tests install it (tests/web/install.sh), or from the folder that
+// KALVORN_NODE_MODULES names.
+const modules = process.env.KALVORN_NODE_MODULES ||
+  path.join(here, '..', '..', 'build', 'web', 'tests', 'web-modules', 'node_modules');
+const require = createRequire(path.join(modules, 'speed.js'));
 const puppeteer = require('puppeteer-core');
 
 const args = process.argv.slice(2);
