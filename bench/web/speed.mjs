@@ -132,12 +132,23 @@ await page.keyboard.down('Alt');
 await page.keyboard.press('KeyS');
 await page.keyboard.up('Alt');
 await pause(200);
+// The timeline traced over the same stretch: each timer task's own run (TimerFire: the tick's
+// script, its canvas calls and what they force) apart from the frames the browser renders after.
+const trace = path.join(work, 'trace.json');
+await page.tracing.start({ path: trace, categories: ['devtools.timeline'] });
 before = await taskSeconds();
 await pause(seconds * 1000);
 const falling = (await taskSeconds()) - before;
+await page.tracing.stop();
+const events = JSON.parse(fs.readFileSync(trace, 'utf8')).traceEvents;
+const timerFires = events.filter((e) => e.name === 'TimerFire' && e.ph === 'X');
+const timerMs = timerFires.reduce((sum, e) => sum + (e.dur || 0), 0) / 1000;
 const ticks = seconds * 10;
 console.log(`tick, ${seconds} s of a fall (${ticks} ticks of 100 ms) against ${seconds} s idle:`);
 console.log(`  main thread idle ${fmt(idle * 1000)} ms, falling ${fmt(falling * 1000)} ms`);
-console.log(`  per tick          ${((falling - idle) * 1000 / ticks).toFixed(3)} ms`);
+console.log(`  per tick, all     ${((falling - idle) * 1000 / ticks).toFixed(3)} ms ` +
+  '(the timer task and the frame it makes, traced)');
+console.log(`  per timer task    ${(timerMs / Math.max(1, timerFires.length)).toFixed(3)} ms ` +
+  `(${timerFires.length} timer tasks, the tick's own run)`);
 await browser.close();
 fs.rmSync(work, { recursive: true, force: true });

@@ -23,8 +23,9 @@ std::function<void()>& BeepSlot() {
     return beep;
 }
 
+// Empty until the first use asks the system.
 std::string& SeparatorSlot() {
-    static std::string separator = ".";
+    static std::string separator;
     return separator;
 }
 
@@ -41,7 +42,10 @@ void TApplication::NativeDeleter::operator()(Native* native) const {
 TApplication::TApplication(int& argc, char** argv) {
     native_.reset(backend::CreateApplication(argc, argv));
     Application = this;
-    RefreshDecimalSeparator();
+    // The separator is asked of the system when it is first used, not here: a browser's number
+    // formats cost its first paint tens of milliseconds, and no number is shown before a Start
+    // or a key in a number field.
+    SeparatorSlot().clear();
 }
 
 TApplication::~TApplication() {
@@ -144,6 +148,8 @@ void SetBeep(std::function<void()> beep) {
 }
 
 std::string DecimalSeparator() {
+    if (SeparatorSlot().empty())
+        RefreshDecimalSeparator();
     return SeparatorSlot();
 }
 

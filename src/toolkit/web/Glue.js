@@ -1113,10 +1113,7 @@ mergeInto(LibraryManager.library, {
   },
 
   kv_decimal_separator: function() {
-    // The first answer was found while the module compiled (pre.js); later ones are asked anew.
-    var separator = kvEarlySeparator !== null ? kvEarlySeparator : kvDecimalSeparator();
-    kvEarlySeparator = null;
-    return allocateUTF8(separator);
+    return allocateUTF8(kvDecimalSeparator());
   },
   kv_decimal_separator__deps: ['malloc'],
 

@@ -10,7 +10,8 @@
   page.py policy HTML
       The linked page's Content-Security-Policy: its one script and its one style sheet by their
       SHA-256 hashes, the WebAssembly module compiled from inside it, fonts from data: URLs, and
-      the icon from its data: URL, and nothing else from anywhere.
+      the icon from its data: URL, and nothing else from anywhere. The module's base64 moves from
+      the script into a data block (a script element of a type no browser runs).
 """
 
 import base64
@@ -106,10 +107,23 @@ def digest(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
 
 
+# The module as Emscripten puts it into the one script, and the data block it is moved to.
+MODULE = re.compile(r'wasmBinaryFile="data:application/octet-stream;base64,([A-Za-z0-9+/=]+)"')
+MODULE_BLOCK = '<script type="application/octet-stream" id="kalvorn-module">{}</script>\n'
+
+
 def policy(html):
     page = open(html, encoding="utf-8").read()
+    # The module's base64 goes out of the script into a data block of its own, which pre.js
+    # decodes: the script engine then parses a small script instead of scanning the whole module
+    # as one string literal on the way to the first paint.
+    found = MODULE.search(page)
+    if found:
+        # Before the script, which asks for the module as it runs.
+        page = (page[:found.start(1)] + page[found.end(1):]).replace(
+            "<body>\n", "<body>\n" + MODULE_BLOCK.format(found.group(1)), 1)
     scripts = [m.group(2) for m in re.finditer(r"<script(\s[^>]*)?>(.*?)</script>", page, re.S)
-               if not (m.group(1) and "text/plain" in m.group(1))]
+               if not (m.group(1) and "type=" in m.group(1))]
     styles = re.findall(r"<style>(.*?)</style>", page, re.S)
     if len(scripts) != 1 or len(styles) != 1:
         sys.exit(f"{html}: expected one script and one style sheet, found "

@@ -19,7 +19,9 @@ Module['preRun'].push(function() {
 });
 
 // The decimal separator of the user's first language. Its first use costs the page the number
-// formats' data: that is done while the module compiles, not while the program starts.
+// formats' data, tens of milliseconds: the program asks for it only when it first shows a number,
+// and the data is loaded once the first frame is out (see postRun below), before anyone can
+// press a key.
 function kvDecimalSeparator() {
   var separator = '.';
   try {
@@ -33,7 +35,11 @@ function kvDecimalSeparator() {
   }
   return separator;
 }
-var kvEarlySeparator = null;
+Module['postRun'] = Module['postRun'] || [];
+Module['postRun'].push(function() {
+  if (typeof requestAnimationFrame === 'function')
+    requestAnimationFrame(function() { setTimeout(kvDecimalSeparator, 0); });
+});
 
 // The WebAssembly module is inside the page: it is decoded from there, never fetched, so that
 // the page makes no request at all (its policy allows none).
@@ -41,6 +47,9 @@ if (typeof tryParseAsDataURI === 'function') {
   Module['instantiateWasm'] = function(imports, receive) {
     var prefix = 'data:application/octet-stream;base64,';
     var bytes = null;
+    // page.py moves the module's base64 out of the script into a data block of its own.
+    var block = document.getElementById('kalvorn-module');
+    if (block && wasmBinaryFile === prefix) wasmBinaryFile = prefix + block.textContent;
     // The browser's own decoder where it has one: many times faster than decoding in script.
     if (typeof Uint8Array.fromBase64 === 'function' && wasmBinaryFile.indexOf(prefix) === 0) {
       try {
@@ -55,7 +64,6 @@ if (typeof tryParseAsDataURI === 'function') {
     }, function(error) {
       console.error('Kalvorn could not start: ' + error);
     });
-    kvEarlySeparator = kvDecimalSeparator();
     return {};
   };
 }

@@ -104,8 +104,8 @@ std::string ErrorBoxText(const std::string& message);
 void Beep();
 void SetBeep(std::function<void()> beep);
 
-// The decimal separator of the user's regional settings, read at start-up and again whenever
-// the system announces a change of its regional settings.
+// The decimal separator of the user's regional settings, read at its first use and again
+// whenever the system announces a change of its regional settings.
 std::string DecimalSeparator();
 void RefreshDecimalSeparator();
 
