@@ -3,6 +3,8 @@
 // the program's end goes back to the runner with its exit status.
 (function () {
   if (typeof location === 'undefined' || typeof window === 'undefined') return;
+  // The back end's hooks for the tests' driver (Module.kv), which the product page goes without.
+  Module['kvTestHooks'] = true;
   var query = new URLSearchParams(location.search);
   Module['arguments'] = query.getAll('arg');
   var environment = query.getAll('env');

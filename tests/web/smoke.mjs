@@ -185,6 +185,59 @@ try {
     await clickCentre(page, '[role="alertdialog"] button.kv-errorbox-ok');
     check('OK closes the error box', (await until(boxes, (v) => v.length === 0)).length === 0);
     check('the failed Start logged nothing', (await log()) === before);
+    // Escape closes it too, as it closes the desktop's message box with its one button.
+    await clickCentre(page, '[data-form="Form1"] button.kv-button[aria-keyshortcuts="Alt+S"]');
+    await until(boxes, (v) => v.length > 0);
+    await page.keyboard.press('Escape');
+    check('Escape closes the error box', (await until(boxes, (v) => v.length === 0)).length === 0);
+
+    // The Command (Meta) key is not Alt: Meta+S starts nothing, and Meta+A, the system's
+    // select-all on a Mac, is left to the browser.
+    await clickCentre(page, '[data-form="Form2"] input.kv-edit');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.keyboard.type('3.46');
+    await clickCentre(page, '[data-form="Form1"] textarea.kv-memo');
+    const unstarted = await log();
+    const metaPrevented = await page.evaluate(() => {
+      const seen = [];
+      const listen = (e) => seen.push(e.key + ':' + e.defaultPrevented);
+      window.addEventListener('keydown', listen);
+      window.kvSeen = seen;
+      return true;
+    });
+    await page.keyboard.down('Meta');
+    await page.keyboard.press('KeyS');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Meta');
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50))));
+    const seen = await page.evaluate(() => window.kvSeen.join(' '));
+    check('Meta+S starts no ball', metaPrevented && (await log()) === unstarted, JSON.stringify(await log()));
+    check('Meta+S and Meta+A are left to the browser', !/[sa]:true/.test(seen), seen);
+
+    // The page never scrolls: not even for a field of a window dragged almost off it.
+    const title = await page.$eval('[data-form="Form2"]', (el) => {
+      const r = el.parentElement.querySelector('.kv-titlebar').getBoundingClientRect();
+      return { x: r.left + 30, y: r.top + r.height / 2 };
+    });
+    const viewport = page.viewport() || { width: 800, height: 600 };
+    await page.mouse.move(title.x, title.y);
+    await page.mouse.down();
+    await page.mouse.move(title.x - 5, viewport.height - 5, { steps: 5 });
+    await page.mouse.up();
+    const benchBefore = await page.$eval('[data-form="Form1"]', (el) => el.getBoundingClientRect().top);
+    await page.evaluate(() => document.querySelector('[data-form="Form2"] input.kv-edit').focus());
+    await page.keyboard.type('7');
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50))));
+    const scrolled = await page.evaluate(() => [document.scrollingElement.scrollLeft,
+      document.scrollingElement.scrollTop, document.body.scrollLeft, document.body.scrollTop].join(','));
+    const benchAfter = await page.$eval('[data-form="Form1"]', (el) => el.getBoundingClientRect().top);
+    check('a field of a window dragged to the bottom edge does not scroll the page',
+      scrolled === '0,0,0,0' && benchAfter === benchBefore, `scroll ${scrolled}, bench top ${benchBefore} -> ${benchAfter}`);
+
+    // The product page carries no hook of the tests' driver.
+    check('the page has no test hooks', await page.evaluate(() => typeof Module === 'undefined' || Module.kv === undefined));
   }
 } catch (error) {
   check('the page could be used', false, error.stack || error.message);

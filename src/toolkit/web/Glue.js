@@ -8,9 +8,12 @@
 // Plain functions and var throughout: the optimiser that shrinks this file breaks destructuring.
 
 mergeInto(LibraryManager.library, {
-  // element: for the browser tests' driver (Elements.h); so are the step buttons' repeats, which
-  // a test makes fall due at once instead of waiting for them.
-  $KV__postset: "Module['kv'] = { element: function(id) { return KV.element(id); }, " +
+  // For the browser tests' driver only, in the test pages, whose pre-js asks for it: the
+  // elements (Elements.h), the step buttons' repeats, which a test makes fall due at once
+  // instead of waiting for them, and a new beginning after a test has ended the program. The
+  // product page carries none of it.
+  $KV__postset: "if (Module['kvTestHooks']) Module['kv'] = { " +
+                "element: function(id) { return KV.element(id); }, " +
                 "stepRepeatPending: function(id, which) { return KV.repeatPending(id, which); }, " +
                 "stepRepeatNow: function(id, which) { return KV.repeatNow(id, which); }, " +
                 "beginAgain: function() { KV.beginAgain(); } };",
@@ -92,6 +95,13 @@ mergeInto(LibraryManager.library, {
       document.addEventListener('keydown', KV.onKeyDown, true);
       document.addEventListener('keyup', KV.onKeyUp, true);
       document.addEventListener('focusin', KV.onFocusIn, true);
+      // The page is the screen: it never scrolls, not even to show a focused field of a window
+      // dragged half off it, for nothing could scroll it back.
+      document.addEventListener('scroll', function() {
+        var page = document.scrollingElement;
+        if (page && (page.scrollLeft || page.scrollTop)) page.scrollTo(0, 0);
+        if (document.body.scrollLeft || document.body.scrollTop) document.body.scrollTo(0, 0);
+      }, true);
       window.addEventListener('languagechange', function() {
         if (!KV.ended) _kv_locale_changed();
       });
@@ -270,20 +280,24 @@ mergeInto(LibraryManager.library, {
       }
       return 0;
     },
+    // Alt (Option on a Mac), never the Command or Windows key: Command+C and the like stay the
+    // system's, as on the desktop.
     isAlt: function(e) {
-      return (e.altKey || e.metaKey) && !e.getModifierState('AltGraph');
+      return e.altKey && !e.getModifierState('AltGraph');
     },
     accelerator: function(rec, e) {
-      // The letter under the key, whatever the layout makes of it with Alt.
-      var letter = '';
-      if (/^Key[A-Z]$/.test(e.code)) letter = e.code.charAt(3).toLowerCase();
-      else if (/^Digit[0-9]$/.test(e.code)) letter = e.code.charAt(5);
-      else if (Array.from(e.key).length === 1) letter = e.key.toLowerCase();
-      if (!letter) return null;
+      // The letter the layout gives the key, as Windows takes it; where Alt makes another
+      // character of it (Option on a Mac), the letter of the key's place.
+      var letters = [];
+      if (Array.from(e.key).length === 1) letters.push(e.key.toLowerCase());
+      if (/^Key[A-Z]$/.test(e.code)) letters.push(e.code.charAt(3).toLowerCase());
+      else if (/^Digit[0-9]$/.test(e.code)) letters.push(e.code.charAt(5));
       var buttons = rec.client.querySelectorAll('button.kv-button');
-      for (var i = 0; i < buttons.length; i++) {
-        var b = buttons[i];
-        if (b.kvMnemonic === letter && KV.focusable(b)) return b;
+      for (var l = 0; l < letters.length; l++) {
+        for (var i = 0; i < buttons.length; i++) {
+          var b = buttons[i];
+          if (b.kvMnemonic === letters[l] && KV.focusable(b)) return b;
+        }
       }
       return null;
     },
@@ -504,7 +518,8 @@ mergeInto(LibraryManager.library, {
     // ---- The error box ---------------------------------------------------------------------
     boxKey: function(e) {
       var box = KV.boxes[KV.boxes.length - 1];
-      if (e.key === 'Enter' || e.key === ' ' || e.key === 'Spacebar') {
+      // OK, Enter, Space and Escape close it, as the desktop's message box with its one button.
+      if (e.key === 'Enter' || e.key === ' ' || e.key === 'Spacebar' || e.key === 'Escape') {
         e.preventDefault();
         if (!e.repeat && !KV.isAlt(e)) KV.closeBox(box);
         return;
@@ -518,6 +533,7 @@ mergeInto(LibraryManager.library, {
       if (at < 0) return;
       KV.boxes.splice(at, 1);
       box.el.remove();
+      KV.els[box.id] = null;
       if (KV.boxes.length) {
         KV.boxes[KV.boxes.length - 1].ok.focus({ preventScroll: true });
         return;
@@ -807,6 +823,12 @@ mergeInto(LibraryManager.library, {
     if (!el) {
       el = KV.make('div', 'kv-painted', null);
       if (!isText) el.setAttribute('role', 'img');
+      // A text that changes while the program runs (the stopwatch's display) is announced, from
+      // its first change on.
+      else {
+        el.setAttribute('aria-live', 'polite');
+        el.setAttribute('aria-atomic', 'true');
+      }
       client.appendChild(el);
       rec.graphics[ptr] = el;
       KV.graphics = KV.graphics || {};
@@ -1101,7 +1123,7 @@ mergeInto(LibraryManager.library, {
     var ok = KV.make('button', 'kv-errorbox-ok', row);
     ok.type = 'button';
     ok.textContent = 'OK';
-    var box = { el: el, ok: ok, returnFocus: KV.boxes.length ? null : document.activeElement };
+    var box = { id: n, el: el, ok: ok, returnFocus: KV.boxes.length ? null : document.activeElement };
     if (KV.boxes.length) box.returnFocus = KV.boxes[0].returnFocus;
     ok.addEventListener('click', function() { KV.closeBox(box); });
     el.style.zIndex = String(10001 + KV.boxes.length);

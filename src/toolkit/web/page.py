@@ -94,7 +94,9 @@ def shell(template, output, fontdir, licence, icon, workdir):
     text = ("The fonts in this page are derived from the Liberation fonts, renamed as their "
             "licence asks of modified versions:\n\n" + "\n\n".join(notices) + "\n\n" +
             licence_text(licence))
-    text = text.replace("<", "&lt;") if "</" in text else text
+    # Shown as it stands (a text/plain block knows no entities): only its end tag could break it.
+    if "</script" in text.lower():
+        sys.exit(f"{licence}: the licence text holds \"</script\", which would end its block")
     page = open(template, encoding="utf-8").read()
     page = page.replace("@KALVORN_FONT_FACES@", "\n".join(faces))
     page = page.replace("@KALVORN_ICON@", "data:image/svg+xml;base64," +
