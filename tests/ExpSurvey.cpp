@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         const double magnitude =
             std::ldexp(1.0 + std::uniform_real_distribution<double>(0, 1)(random),
                        static_cast<int>(random() % 74) - 70);
-        Compare(small, (random() & 1) != 0 ? -magnitude : magnitude);
+        Compare(small, static_cast<long double>((random() & 1) != 0 ? -magnitude : magnitude));
     }
     // Random 80-bit arguments (all 64 significand bits) over the same range.
     Tally extended{"random 80-bit values, |x| < 2^14"};
