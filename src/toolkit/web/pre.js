@@ -47,17 +47,20 @@ if (typeof tryParseAsDataURI === 'function') {
   Module['instantiateWasm'] = function(imports, receive) {
     var prefix = 'data:application/octet-stream;base64,';
     var bytes = null;
-    // page.py moves the module's base64 out of the script into a data block of its own.
+    // page.py moves the module's base64 out of the script into a data block of its own. It is
+    // decoded from the block's text as it stands: no copy of a few hundred kilobytes is made on
+    // the way, for the garbage collector to take in the middle of the start.
     var block = document.getElementById('kalvorn-module');
-    if (block && wasmBinaryFile === prefix) wasmBinaryFile = prefix + block.textContent;
+    var base64 = block && wasmBinaryFile === prefix ? block.textContent : null;
     // The browser's own decoder where it has one: many times faster than decoding in script.
-    if (typeof Uint8Array.fromBase64 === 'function' && wasmBinaryFile.indexOf(prefix) === 0) {
+    if (base64 !== null && typeof Uint8Array.fromBase64 === 'function') {
       try {
-        bytes = Uint8Array.fromBase64(wasmBinaryFile.slice(prefix.length));
+        bytes = Uint8Array.fromBase64(base64);
       } catch (e) {
         bytes = null;
       }
     }
+    if (!bytes && base64 !== null) wasmBinaryFile = prefix + base64;
     if (!bytes) bytes = tryParseAsDataURI(wasmBinaryFile);
     WebAssembly.instantiate(bytes, imports).then(function(result) {
       receive(result.instance, result.module);
