@@ -402,18 +402,21 @@ mergeInto(LibraryManager.library, {
       if (mnemonic) button.setAttribute('aria-keyshortcuts', 'Alt+' + mnemonic.toUpperCase());
       else button.removeAttribute('aria-keyshortcuts');
     },
+    // An SVG shape of the given attributes in its parent (an svg element's own, w x h, hidden
+    // from screen readers, or one of its shapes).
+    svgShape: function(parent, tag, attributes) {
+      var e = document.createElementNS('http://www.w3.org/2000/svg', tag);
+      for (var name in attributes) e.setAttribute(name, attributes[name]);
+      parent.appendChild(e);
+      return e;
+    },
+    svgFrame: function(parent, w, h) {
+      return KV.svgShape(parent, 'svg', { width: w, height: h, viewBox: '0 0 ' + w + ' ' + h,
+                                          'aria-hidden': 'true', focusable: 'false' });
+    },
     svg: function(parent, w, h, points) {
-      var ns = 'http://www.w3.org/2000/svg';
-      var s = document.createElementNS(ns, 'svg');
-      s.setAttribute('width', w);
-      s.setAttribute('height', h);
-      s.setAttribute('viewBox', '0 0 ' + w + ' ' + h);
-      s.setAttribute('aria-hidden', 'true');
-      s.setAttribute('focusable', 'false');
-      var p = document.createElementNS(ns, 'polygon');
-      p.setAttribute('points', points);
-      s.appendChild(p);
-      parent.appendChild(s);
+      var s = KV.svgFrame(parent, w, h);
+      KV.svgShape(s, 'polygon', { points: points });
       return s;
     },
     layoutSpin: function(c) {
@@ -544,28 +547,11 @@ mergeInto(LibraryManager.library, {
       else if (KV.forms[KV.active]) KV.focusInside(KV.forms[KV.active]);
     },
     stopIcon: function(parent) {
-      var ns = 'http://www.w3.org/2000/svg';
-      var s = document.createElementNS(ns, 'svg');
+      var s = KV.svgFrame(parent, 32, 32);
       s.setAttribute('class', 'kv-stop');
-      s.setAttribute('width', '32');
-      s.setAttribute('height', '32');
-      s.setAttribute('viewBox', '0 0 32 32');
-      s.setAttribute('aria-hidden', 'true');
-      s.setAttribute('focusable', 'false');
-      var circle = document.createElementNS(ns, 'circle');
-      circle.setAttribute('cx', '16');
-      circle.setAttribute('cy', '16');
-      circle.setAttribute('r', '15');
-      circle.setAttribute('fill', '#d81e1e');
-      circle.setAttribute('stroke', '#8c0f0f');
-      s.appendChild(circle);
-      var x = document.createElementNS(ns, 'path');
-      x.setAttribute('d', 'M10 10 L22 22 M22 10 L10 22');
-      x.setAttribute('stroke', '#ffffff');
-      x.setAttribute('stroke-width', '3.5');
-      x.setAttribute('stroke-linecap', 'round');
-      s.appendChild(x);
-      parent.appendChild(s);
+      KV.svgShape(s, 'circle', { cx: 16, cy: 16, r: 15, fill: '#d81e1e', stroke: '#8c0f0f' });
+      KV.svgShape(s, 'path', { d: 'M10 10 L22 22 M22 10 L10 22', stroke: '#ffffff',
+                               'stroke-width': 3.5, 'stroke-linecap': 'round' });
     }
   },
 
