@@ -4,7 +4,8 @@
 #   1. src/toolkit/web/page.py shell: the page's template with the program's icon, the fonts
 #      (cut down and renamed from the Liberation fonts with Debian's fonttools) and their licence;
 #   2. emcc links Kalvorn into that page as one file (the wasm inside, as base64);
-#   3. page.py policy: the page's Content-Security-Policy, with the hashes of its script and
+#   3. page.py policy: the module moved into a data block, followed by start.js, which starts its
+#      compilation; the page's Content-Security-Policy, with the hashes of its two scripts and
 #      its style sheet as they came out of the link.
 
 set(KALVORN_FONT_DIR /usr/share/fonts/truetype/liberation2 CACHE PATH
@@ -32,7 +33,7 @@ add_custom_target(kalvorn_page_shell DEPENDS ${kalvorn_shell})
 add_dependencies(Kalvorn kalvorn_page_shell)
 
 set_target_properties(Kalvorn PROPERTIES SUFFIX .html
-  LINK_DEPENDS "${kalvorn_shell};${kalvorn_web}/pre.js")
+  LINK_DEPENDS "${kalvorn_shell};${kalvorn_web}/pre.js;${kalvorn_web}/start.js")
 target_link_options(Kalvorn PRIVATE
   -O2
   "SHELL:--shell-file ${kalvorn_shell}"
@@ -43,4 +44,5 @@ target_link_options(Kalvorn PRIVATE
   -sALLOW_MEMORY_GROWTH=1) # the log grows with every fall
 add_custom_command(TARGET Kalvorn POST_BUILD
   COMMAND ${KALVORN_PYTHON} ${kalvorn_web}/page.py policy $<TARGET_FILE:Kalvorn>
+    ${kalvorn_web}/start.js
   VERBATIM)

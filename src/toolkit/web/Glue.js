@@ -185,8 +185,14 @@ mergeInto(LibraryManager.library, {
       if (focus) KV.focusInside(rec);
       if (notify) _kv_form_activated(rec.ptr);
     },
+    // Shown and enabled. The page hides only by an element's own display style (a whole
+    // window, the cover), so the check reads styles and forces no layout, which asking the
+    // element for its boxes would, in the middle of the program's start.
     focusable: function(el) {
-      return el && !el.disabled && el.getClientRects().length > 0;
+      if (!el || el.disabled || !el.isConnected) return false;
+      for (var e = el; e && e.style; e = e.parentElement)
+        if (e.style.display === 'none') return false;
+      return true;
     },
     onWindowPointerDown: function(rec, e) {
       if (KV.ended || KV.boxes.length) return;
@@ -240,21 +246,31 @@ mergeInto(LibraryManager.library, {
       rec.client.style.height = rec.ch + 'px';
       rec.win.style.width = KV.outerWidth(rec) + 'px';
       rec.win.style.height = KV.outerHeight(rec) + 'px';
+      rec.canvas.style.width = rec.cw + 'px';
+      rec.canvas.style.height = rec.ch + 'px';
+      // The canvas takes its size at the next paint (KV.paintCanvas). A form is sized several
+      // times as it is made, and a canvas with a context allocates anew at each size, so none
+      // is given before the form first paints, and the hidden dialog's none before it shows.
+      rec.canvasStale = true;
+      if (rec.visible) _kv_form_exposed(rec.ptr);
+    },
+    // The form's canvas at its size, its context ready for a paint.
+    paintCanvas: function(rec) {
+      if (!rec.canvasStale) return rec.ctx;
       // Whole layout pixels stay whole device pixels: the canvas is scaled by a whole number.
       var s = KV.canvasScale();
       rec.scale = s;
       rec.canvas.width = rec.cw * s;
       rec.canvas.height = rec.ch * s;
-      rec.canvas.style.width = rec.cw + 'px';
-      rec.canvas.style.height = rec.ch + 'px';
       rec.ctx = rec.canvas.getContext('2d');
       rec.ctx.setTransform(s, 0, 0, s, 0, 0);
+      rec.canvasStale = false;
       // A canvas sized anew has its context's state reset.
       rec.saved = null;
       rec.fill = -1;
       rec.font = '';
       rec.textSet = false;
-      if (rec.visible) _kv_form_exposed(rec.ptr);
+      return rec.ctx;
     },
 
     // ---- Keys and focus --------------------------------------------------------------------
@@ -497,13 +513,20 @@ mergeInto(LibraryManager.library, {
     },
 
     // ---- Painting --------------------------------------------------------------------------
+    // A context for measuring text in the given font. The font is set only when it changes: each
+    // set parses the font's description anew.
+    measurer: function(font) {
+      if (!KV.measure) KV.measure = document.createElement('canvas').getContext('2d');
+      if (KV.measureFont !== font) {
+        KV.measure.font = font;
+        KV.measureFont = font;
+      }
+      return KV.measure;
+    },
     fontMetrics: function(font) {
       var m = KV.metrics[font];
       if (m) return m;
-      if (!KV.measure) KV.measure = document.createElement('canvas').getContext('2d');
-      var ctx = KV.measure;
-      ctx.font = font;
-      var t = ctx.measureText('Hg');
+      var t = KV.measurer(font).measureText('Hg');
       var ascent = t.fontBoundingBoxAscent;
       var descent = t.fontBoundingBoxDescent;
       if (typeof ascent !== 'number') {
@@ -727,7 +750,7 @@ mergeInto(LibraryManager.library, {
   kv_paint_begin__deps: ['$KV'],
   kv_paint_begin: function(clientId, areas, count, rgb) {
     var rec = KV.element(clientId).kvForm;
-    var ctx = rec.ctx;
+    var ctx = KV.paintCanvas(rec);
     ctx.save();
     rec.saved = { fill: rec.fill, font: rec.font, textSet: rec.textSet };
     ctx.beginPath();
@@ -784,10 +807,8 @@ mergeInto(LibraryManager.library, {
   kv_text_extent__deps: ['$KV'],
   kv_text_extent: function(font, text, out) {
     var f = UTF8ToString(font);
-    if (!KV.measure) KV.measure = document.createElement('canvas').getContext('2d');
-    KV.measure.font = f;
     var m = KV.fontMetrics(f);
-    HEAP32[out >> 2] = Math.ceil(KV.measure.measureText(UTF8ToString(text)).width);
+    HEAP32[out >> 2] = Math.ceil(KV.measurer(f).measureText(UTF8ToString(text)).width);
     HEAP32[(out >> 2) + 1] = m.ascent + m.descent;
   },
 

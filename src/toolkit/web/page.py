@@ -7,11 +7,12 @@
       Liberation licence reserves its name for the unmodified fonts), cut down to the characters
       the program can show with pyftsubset, as WOFF2 in data: URLs, and the fonts' licence text.
 
-  page.py policy HTML
-      The linked page's Content-Security-Policy: its one script and its one style sheet by their
+  page.py policy HTML START
+      The linked page's Content-Security-Policy: its two scripts and its one style sheet by their
       SHA-256 hashes, the WebAssembly module compiled from inside it, fonts from data: URLs, and
       the icon from its data: URL, and nothing else from anywhere. The module's base64 moves from
-      the script into a data block (a script element of a type no browser runs).
+      the script into a data block (a script element of a type no browser runs), followed by the
+      script START, which starts the module's compilation and the fonts' loading.
 """
 
 import base64
@@ -114,24 +115,26 @@ MODULE = re.compile(r'wasmBinaryFile="data:application/octet-stream;base64,([A-Z
 MODULE_BLOCK = '<script type="application/octet-stream" id="kalvorn-module">{}</script>\n'
 
 
-def policy(html):
+def policy(html, start):
     page = open(html, encoding="utf-8").read()
-    # The module's base64 goes out of the script into a data block of its own, which pre.js
+    # The module's base64 goes out of the script into a data block of its own, which start.js
     # decodes: the script engine then parses a small script instead of scanning the whole module
     # as one string literal on the way to the first paint.
     found = MODULE.search(page)
-    if found:
-        # Before the script, which asks for the module as it runs.
-        page = (page[:found.start(1)] + page[found.end(1):]).replace(
-            "<body>\n", "<body>\n" + MODULE_BLOCK.format(found.group(1)), 1)
+    if not found:
+        sys.exit(f"{html}: the linked script holds no module")
+    starter = "<script>\n" + open(start, encoding="utf-8").read() + "</script>\n"
+    # Ahead of the program's script, which takes up what START set going.
+    page = (page[:found.start(1)] + page[found.end(1):]).replace(
+        "<body>\n", "<body>\n" + MODULE_BLOCK.format(found.group(1)) + starter, 1)
     scripts = [m.group(2) for m in re.finditer(r"<script(\s[^>]*)?>(.*?)</script>", page, re.S)
                if not (m.group(1) and "type=" in m.group(1))]
     styles = re.findall(r"<style>(.*?)</style>", page, re.S)
-    if len(scripts) != 1 or len(styles) != 1:
-        sys.exit(f"{html}: expected one script and one style sheet, found "
+    if len(scripts) != 2 or len(styles) != 1:
+        sys.exit(f"{html}: expected two scripts and one style sheet, found "
                  f"{len(scripts)} and {len(styles)}")
     csp = ("default-src 'none'; "
-           f"script-src {digest(scripts[0])} 'wasm-unsafe-eval'; "
+           f"script-src {digest(scripts[0])} {digest(scripts[1])} 'wasm-unsafe-eval'; "
            f"style-src {digest(styles[0])}; "
            "font-src data:; img-src data:; base-uri 'none'; form-action 'none'")
     if "@KALVORN_CSP@" not in page:
@@ -143,7 +146,7 @@ def policy(html):
 if __name__ == "__main__":
     if len(sys.argv) == 8 and sys.argv[1] == "shell":
         shell(*sys.argv[2:])
-    elif len(sys.argv) == 3 and sys.argv[1] == "policy":
-        policy(sys.argv[2])
+    elif len(sys.argv) == 4 and sys.argv[1] == "policy":
+        policy(*sys.argv[2:])
     else:
         sys.exit(__doc__)

@@ -1,15 +1,8 @@
 // Runs before the program starts (an Emscripten --pre-js file).
 //
 // The program measures its labels as its windows are made: it starts once the page's own fonts
-// are loaded, never with a fallback face's metrics. They are asked for at once, to load while
-// the module compiles: the run's first step waits for the module.
-var kvFontsLoaded = null;
-if (typeof document !== 'undefined' && document.fonts) {
-  var kvFaces = ['11px "Kalvorn Sans"', 'bold 11px "Kalvorn Sans"', 'bold 11px "Kalvorn Mono"'];
-  var kvFontLoads = [];
-  for (var kvFace = 0; kvFace < kvFaces.length; kvFace++) kvFontLoads.push(document.fonts.load(kvFaces[kvFace], 'Kalvorn'));
-  kvFontsLoaded = Promise.all(kvFontLoads);
-}
+// are loaded, never with a fallback face's metrics. start.js asked for them before this script.
+var kvFontsLoaded = typeof kvStart !== 'undefined' ? kvStart.fonts : null;
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
   if (!kvFontsLoaded) return;
@@ -45,28 +38,25 @@ Module['postRun'].push(function() {
 // the page makes no request at all (its policy allows none).
 if (typeof tryParseAsDataURI === 'function') {
   Module['instantiateWasm'] = function(imports, receive) {
-    var prefix = 'data:application/octet-stream;base64,';
-    var bytes = null;
-    // page.py moves the module's base64 out of the script into a data block of its own. It is
-    // decoded from the block's text as it stands: no copy of a few hundred kilobytes is made on
-    // the way, for the garbage collector to take in the middle of the start.
-    var block = document.getElementById('kalvorn-module');
-    var base64 = block && wasmBinaryFile === prefix ? block.textContent : null;
-    // The browser's own decoder where it has one: many times faster than decoding in script.
-    if (base64 !== null && typeof Uint8Array.fromBase64 === 'function') {
-      try {
-        bytes = Uint8Array.fromBase64(base64);
-      } catch (e) {
-        bytes = null;
-      }
-    }
-    if (!bytes && base64 !== null) wasmBinaryFile = prefix + base64;
-    if (!bytes) bytes = tryParseAsDataURI(wasmBinaryFile);
-    WebAssembly.instantiate(bytes, imports).then(function(result) {
-      receive(result.instance, result.module);
-    }, function(error) {
+    function failed(error) {
       console.error('Kalvorn could not start: ' + error);
-    });
+    }
+    // Compiling since start.js ran, in browsers that decode base64 themselves.
+    if (typeof kvStart !== 'undefined' && kvStart.module) {
+      kvStart.module.then(function(module) {
+        return WebAssembly.instantiate(module, imports).then(function(instance) {
+          receive(instance, module);
+        });
+      }).then(null, failed);
+      return {};
+    }
+    // Elsewhere decoded here, in script, from the data block that page.py moved the module to.
+    var prefix = 'data:application/octet-stream;base64,';
+    var block = document.getElementById('kalvorn-module');
+    if (block && wasmBinaryFile === prefix) wasmBinaryFile = prefix + block.textContent;
+    WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports).then(function(result) {
+      receive(result.instance, result.module);
+    }, failed);
     return {};
   };
 }
