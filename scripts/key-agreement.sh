@@ -7,7 +7,8 @@
 # key_agreement_run NAME VERBOSE LINUX_KEY OTHER_COMMAND... -- CASE...
 #   OTHER_COMMAND runs the other build's program (e.g. "wine kalvorn-key.exe" or
 #   "node kalvorn-key.js"); each CASE is one line of arguments as the shell splits them. VERBOSE
-#   1 prints a line per case, 0 only the differences. Ends with a summary line; sets
+#   1 prints a line per case, 0 only the differences. The cases run as many at once as there are
+#   cores. Ends with a summary line; sets
 #   key_agreement_failed to 1 if any case differs, and key_agreement_count to the number run.
 
 # The cases every build is compared on, one line a case: the arguments as the shell splits them.
@@ -66,6 +67,38 @@ key_agreement_common_cases=(
     "-o"
 )
 
+# One case, in its own folder DIR: what it prints goes to DIR/out and DIR/err, and DIR/differs
+# says whether the two programs differed.
+key_agreement_case() {
+    local dir=$1 name=$2 linux=$3 arguments=$4
+    shift 4
+    local differs=0 linux_status=0 other_status=0 stream
+    mkdir -p "$dir"
+    {
+        # shellcheck disable=SC2086 # the case's arguments are meant to be split
+        "$linux" $arguments >"$dir/linux.out" 2>"$dir/linux.err" || linux_status=$?
+        # shellcheck disable=SC2086
+        "$@" $arguments >"$dir/other.out" 2>"$dir/other.err" || other_status=$?
+        for stream in out err; do
+            sed -i 's/\r$//' "$dir/other.$stream"
+            if ! cmp -s "$dir/linux.$stream" "$dir/other.$stream"; then
+                echo "kalvorn-key $arguments: std$stream differs (Linux -, $name +):" >&2
+                diff -u "$dir/linux.$stream" "$dir/other.$stream" | head -20 >&2 || true
+                differs=1
+            fi
+        done
+        if [ "$linux_status" = 0 ] && [ ! -s "$dir/linux.out" ]; then
+            echo "kalvorn-key $arguments: succeeded without output" >&2
+            differs=1
+        fi
+        if [ "$linux_status" != "$other_status" ]; then
+            echo "kalvorn-key $arguments: exit status $other_status on $name, $linux_status on Linux" >&2
+            differs=1
+        fi
+        echo "$differs $linux_status" >"$dir/differs"
+    } >"$dir/report.out" 2>"$dir/report.err"
+}
+
 key_agreement_run() {
     local name=$1 verbose=$2 linux=$3
     shift 3
@@ -79,43 +112,37 @@ key_agreement_run() {
     work=$(mktemp -d)
     key_agreement_failed=0
     key_agreement_count=0
-    local same=0 first_difference="" arguments differs linux_status other_status stream
+    # The cases run as many at once as there are cores (each program is one process); their
+    # reports come out in the table's order.
+    local index=0 arguments
     for arguments in "$@"; do
-        differs=0
-        # shellcheck disable=SC2086 # the case's arguments are meant to be split
-        {
-            linux_status=0
-            "$linux" $arguments >"$work/linux.out" 2>"$work/linux.err" || linux_status=$?
-            other_status=0
-            "${other[@]}" $arguments >"$work/other.out" 2>"$work/other.err" || other_status=$?
-        }
-        for stream in out err; do
-            sed -i 's/\r$//' "$work/other.$stream"
-            if ! cmp -s "$work/linux.$stream" "$work/other.$stream"; then
-                echo "kalvorn-key $arguments: std$stream differs (Linux -, $name +):" >&2
-                diff -u "$work/linux.$stream" "$work/other.$stream" | head -20 >&2 || true
-                differs=1
-            fi
+        while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+            wait -n || true
         done
-        if [ "$linux_status" = 0 ] && [ ! -s "$work/linux.out" ]; then
-            echo "kalvorn-key $arguments: succeeded without output" >&2
-            differs=1
-        fi
-        if [ "$linux_status" != "$other_status" ]; then
-            echo "kalvorn-key $arguments: exit status $other_status on $name, $linux_status on Linux" >&2
-            differs=1
-        fi
-        if [ "$verbose" = 1 ] || [ $differs != 0 ]; then
-            printf '%-4s kalvorn-key %s (exit %s)\n' "$([ $differs = 0 ] && echo same || echo DIFF)" \
+        key_agreement_case "$work/$index" "$name" "$linux" "$arguments" "${other[@]}" &
+        index=$((index + 1))
+    done
+    wait
+    local same=0 first_difference="" differs linux_status
+    index=0
+    for arguments in "$@"; do
+        differs=1 linux_status=?
+        [ ! -f "$work/$index/differs" ] || read -r differs linux_status <"$work/$index/differs"
+        [ -f "$work/$index/differs" ] || echo "kalvorn-key $arguments: the case did not finish" >&2
+        cat "$work/$index/report.out" 2>/dev/null || true
+        cat "$work/$index/report.err" >&2 2>/dev/null || true
+        if [ "$verbose" = 1 ] || [ "$differs" != 0 ]; then
+            printf '%-4s kalvorn-key %s (exit %s)\n' "$([ "$differs" = 0 ] && echo same || echo DIFF)" \
                 "$arguments" "$linux_status"
         fi
         key_agreement_count=$((key_agreement_count + 1))
-        if [ $differs = 0 ]; then
+        if [ "$differs" = 0 ]; then
             same=$((same + 1))
         else
             key_agreement_failed=1
             [ -n "$first_difference" ] || first_difference=$arguments
         fi
+        index=$((index + 1))
     done
     rm -rf "$work"
     if [ $key_agreement_failed = 0 ]; then
