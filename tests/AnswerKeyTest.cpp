@@ -6,6 +6,8 @@
 #include "FallModel.h"
 #include "FloatText.h"
 #include "KeyCommand.h"
+#include "KeyHelp.h"
+#include "KeyOptions.h"
 #include "KeySystem.h"
 #include "Marks.h"
 #include "TableRows.h"

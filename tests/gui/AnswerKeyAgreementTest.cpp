@@ -9,6 +9,7 @@
 #include "AnswerKey.h"
 #include "FallModel.h"
 #include "KeyCommand.h"
+#include "KeyHelp.h"
 #include "Marks.h"
 #include "NumberText.h"
 #include "TableRows.h"

@@ -2,7 +2,7 @@
 // options and the facts that the program's table of options holds. Run by the build.
 // Usage: kalvorn-key-page TEMPLATE PAGE
 
-#include "KeyCommand.h"
+#include "KeyHelp.h"
 
 #include <fstream>
 #include <iostream>

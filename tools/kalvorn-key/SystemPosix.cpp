@@ -30,7 +30,8 @@ Separators UserSeparators() {
     }
     freelocale(numeric);
     // Spreadsheets of such locales read "," as the decimal separator and ";" between cells.
-    separators.list = separators.decimal == "," ? ";" : ",";
+    // One character, not a text: GCC 12 warns spuriously (-Wrestrict) on assigning ";" or ",".
+    separators.list.assign(1, separators.decimal == "," ? ';' : ',');
     return separators;
 }
 
