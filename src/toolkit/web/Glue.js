@@ -430,10 +430,18 @@ mergeInto(LibraryManager.library, {
       return KV.svgShape(parent, 'svg', { width: w, height: h, viewBox: '0 0 ' + w + ' ' + h,
                                           'aria-hidden': 'true', focusable: 'false' });
     },
+    // A polygon in an svg of its own. Each shape is made once and copied after: a copy costs the
+    // page a fraction of making the elements and setting their attributes one by one.
+    svgs: {},
     svg: function(parent, w, h, points) {
-      var s = KV.svgFrame(parent, w, h);
-      KV.svgShape(s, 'polygon', { points: points });
-      return s;
+      var key = w + ' ' + h + ' ' + points;
+      var made = KV.svgs[key];
+      if (!made) {
+        made = KV.svgFrame(document.createDocumentFragment(), w, h);
+        KV.svgShape(made, 'polygon', { points: points });
+        KV.svgs[key] = made;
+      }
+      return parent.appendChild(made.cloneNode(true));
     },
     layoutSpin: function(c) {
       var w = c.w, h = c.h, inset = 2, bw = c.stepWidth;

@@ -110,6 +110,16 @@ def digest(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode() + "'"
 
 
+def ascii_script(text):
+    def escape(match):
+        code = ord(match.group())
+        if code <= 0xFFFF:
+            return "\\u%04x" % code
+        code -= 0x10000
+        return "\\u%04x\\u%04x" % (0xD800 + (code >> 10), 0xDC00 + (code & 0x3FF))
+    return re.sub(r"[^\x00-\x7f]", escape, text)
+
+
 # The module as Emscripten puts it into the one script, and the data block it is moved to.
 MODULE = re.compile(r'wasmBinaryFile="data:application/octet-stream;base64,([A-Za-z0-9+/=]+)"')
 MODULE_BLOCK = '<script type="application/octet-stream" id="kalvorn-module">{}</script>\n'
@@ -127,6 +137,11 @@ def policy(html, start):
     # Ahead of the program's script, which takes up what START set going.
     page = (page[:found.start(1)] + page[found.end(1):]).replace(
         "<body>\n", "<body>\n" + MODULE_BLOCK.format(found.group(1)) + starter, 1)
+    # The scripts in ASCII alone: one character beyond it (a Slovak letter in a string) makes the
+    # browser hold and parse the whole script as two-byte text. Outside strings too, a \u escape
+    # means what the character meant.
+    page = re.sub(r"(<script>)(.*?)(</script>)",
+                  lambda m: m.group(1) + ascii_script(m.group(2)) + m.group(3), page, flags=re.S)
     scripts = [m.group(2) for m in re.finditer(r"<script(\s[^>]*)?>(.*?)</script>", page, re.S)
                if not (m.group(1) and "type=" in m.group(1))]
     styles = re.findall(r"<style>(.*?)</style>", page, re.S)
