@@ -17,7 +17,11 @@ require_packages() {
     fi
     echo "Installing ${missing[*]} ..." >&2
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q >/dev/null
+    # The package lists once a run (.ci/run installs in several goes).
+    if [ -z "${KALVORN_APT_UPDATED:-}" ]; then
+        apt-get update -q >/dev/null
+        export KALVORN_APT_UPDATED=1
+    fi
     apt-get install -y -q "${missing[@]}" >/dev/null
 }
 
