@@ -21,12 +21,15 @@ endif()
 
 set(kalvorn_web ${PROJECT_SOURCE_DIR}/src/toolkit/web)
 set(kalvorn_shell ${CMAKE_CURRENT_BINARY_DIR}/web/shell.html)
+# fontTools dates the fonts it saves (their head table's modified time) by SOURCE_DATE_EPOCH where
+# it is set, else by the clock: the build's epoch (cmake/Reproducible.cmake), for the same page
+# from every build of a commit.
 add_custom_command(OUTPUT ${kalvorn_shell}
-  COMMAND ${KALVORN_PYTHON} ${kalvorn_web}/page.py shell ${kalvorn_web}/shell.html
+  COMMAND ${KALVORN_DATED_STEP_ENV} ${KALVORN_PYTHON} ${kalvorn_web}/page.py shell ${kalvorn_web}/shell.html
     ${kalvorn_shell} ${KALVORN_FONT_DIR} ${KALVORN_FONT_LICENCE}
     ${PROJECT_SOURCE_DIR}/data/org.kalvorn.Kalvorn.svg ${CMAKE_CURRENT_BINARY_DIR}/web/fonts
   DEPENDS ${kalvorn_web}/page.py ${kalvorn_web}/shell.html
-    ${PROJECT_SOURCE_DIR}/data/org.kalvorn.Kalvorn.svg
+    ${PROJECT_SOURCE_DIR}/data/org.kalvorn.Kalvorn.svg ${KALVORN_SOURCE_DATE_EPOCH_FILE}
   COMMENT "The page's fonts, cut down from the Liberation fonts"
   VERBATIM)
 add_custom_target(kalvorn_page_shell DEPENDS ${kalvorn_shell})

@@ -16,8 +16,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# libgcc, libstdc++ and winpthread linked in: the programs need no DLL beyond Windows' own.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# libgcc, libstdc++ and winpthread linked in: the programs need no DLL beyond Windows' own. No
+# link time in the PE header (a zero there), so that two builds of one commit are the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 # ctest, and GoogleTest's discovery of the test names, run the .exe files through Wine. Building
 # needs no Wine: without it tests/CMakeLists.txt registers one test only, which says so and fails.

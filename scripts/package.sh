@@ -9,17 +9,26 @@
 # and only those, end up in build/package/. The test suite is left out of the package build
 # (nocheck): scripts/test.sh runs it.
 #
-# Usage: scripts/package.sh [--no-install-test]
+# The same commit gives the same bytes, the source package's and the .deb's: every date is
+# SOURCE_DATE_EPOCH, by default the time of debian/changelog's latest entry, which is what dpkg
+# takes when it builds from the source package alone (there is no git there); the source tree's
+# files go in with that date and with the permissions git knows (no group write, whatever the
+# umask of the checkout). scripts/reproducible.sh builds both again and compares.
+#
+# Usage: scripts/package.sh [--no-install-test | --build-only]
 #   --no-install-test  stop after the checks of the built files (no throw-away root)
+#   --build-only       stop once the source package and the .deb files are built (no checks)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-usage="Usage: scripts/package.sh [--no-install-test]"
+usage="Usage: scripts/package.sh [--no-install-test | --build-only]"
 install_test=yes
+checks=yes
 for argument in "$@"; do
     case "$argument" in
     --no-install-test) install_test=no ;;
+    --build-only) checks=no install_test=no ;;
     -h | --help)
         echo "$usage"
         exit 0
@@ -40,6 +49,8 @@ step_done() {
 }
 
 version=$(dpkg-parsechangelog -S Version)
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -S Timestamp)}
+export SOURCE_DATE_EPOCH
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 work=build/deb
 source_dir=$work/kalvorn-$version
@@ -60,7 +71,11 @@ else
     tar --exclude=./.git --exclude='./build*' --exclude=./out --exclude='./obj-*' -cf - . |
         tar -xf - -C "$source_dir"
 fi
-# The source package too, for lintian's checks of debian/ itself.
+# Every file dated SOURCE_DATE_EPOCH, readable by all and writable by its owner alone, the
+# programs executable as git has them.
+chmod -R u+rw,go-w,a+rX "$source_dir"
+find "$source_dir" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+# The source package, for lintian's checks of debian/ itself and for a rebuild elsewhere.
 if ! (cd "$work" && dpkg-source -b "kalvorn-$version") >"$work/source.log" 2>&1; then
     cat "$work/source.log" >&2
     exit 1
@@ -91,6 +106,7 @@ for deb in "${debs[@]}"; do
     echo "Built build/package/$deb"
 done
 dpkg-deb -f "build/package/$package" Package Version Depends
+[ "$checks" = yes ] || exit 0
 
 # Every tag shows, info and pedantic included; an error or a warning fails the build. The source
 # package goes along for the checks of debian/ (copyright, control, tests).

@@ -56,15 +56,30 @@ X_SESSION_PACKAGES=(xvfb openbox x11-utils)
 # msiextract), and the locales' sources and LibreOffice Calc (about 550 MB, half a minute to
 # install) for the answer key's spreadsheet form.
 WINDOWS_PACKAGES=(cmake g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb openbox x11-utils
-    xdotool xclip imagemagick zip unzip wixl msitools locales libreoffice-calc-nogui
+    xdotool xclip imagemagick zip unzip wixl msitools faketime locales libreoffice-calc-nogui
     libfast-float-dev)
+# The cross build as scripts/windows.sh makes it and scripts/reproducible.sh makes it again.
+configure_windows_build() {
+    cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON -DKALVORN_BUILD_GUI=ON \
+        -DKALVORN_BUILD_TESTS=ON >/dev/null
+}
 # The browser build: Debian's Emscripten and node (which runs its tools and the wasm tests),
 # fast_float for the numbers libc++ cannot read, GoogleTest's sources to build for WebAssembly,
 # and what the page's fonts are made with: fonttools' pyftsubset with Brotli for WOFF2, cut from
 # the Liberation 2 fonts.
 WEB_PACKAGES=(cmake emscripten nodejs libfast-float-dev googletest fonttools python3-fonttools
     python3-brotli fonts-liberation2)
+# The browser build as scripts/web.sh makes it and scripts/reproducible.sh makes it again.
+configure_web_build() {
+    cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKALVORN_WERROR=ON >/dev/null
+}
 # The browser tests: Debian's Chromium and Firefox ESR, and a native compiler for the Linux
 # answer key the node one is compared with. (puppeteer-core, which drives the browsers and
 # downloads none, comes with npm ci through tests/web/install.sh; npm comes with node.)
 WEB_TEST_PACKAGES=(chromium firefox-esr build-essential)
+# The proof that a second build of the commit gives the same bytes (scripts/reproducible.sh):
+# diffoscope shows what differs, faketime moves the second build's clock, setpriv runs it as
+# another user (util-linux, always there).
+REPRO_PACKAGES=(diffoscope faketime)

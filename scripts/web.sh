@@ -40,8 +40,7 @@ step_done() {
 export NODE_PATH=/usr/share/nodejs
 # One build folder for the page and the tests: the program's and the toolkit's objects are
 # compiled once for both (the test pages differ only in how they are linked).
-cmake -S . -B build/web -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKALVORN_WERROR=ON >/dev/null
+configure_web_build build/web
 if [ "$test" -eq 1 ]; then
     cmake --build build/web -j "$(nproc)"
 else

@@ -43,9 +43,7 @@ wine_session_start
 step_done "Wine prefix"
 
 # Both programs, whatever an earlier configuration of the folder left in its cache.
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON -DKALVORN_BUILD_GUI=ON \
-    -DKALVORN_BUILD_TESTS=ON >/dev/null
+configure_windows_build "$build"
 cmake --build "$build" -j "$(nproc)"
 programs=("$build/Kalvorn.exe" "$build/tools/kalvorn-key/kalvorn-key.exe")
 for program in "${programs[@]}"; do
@@ -97,19 +95,9 @@ bash scripts/windows-e2e.sh "$build/Kalvorn.exe" "$build/tests/AccessibleTreeCli
 step_done "Kalvorn.exe end to end"
 
 # The zip: the programs without their debugging information, the licence and the how-to, the texts
-# with Windows line ends.
+# with Windows line ends; the same bytes from every build of the commit.
+bash scripts/windows-zip.sh "$build"
 zip_name=Kalvorn-$version-windows-x64
-stage=$build/$zip_name
-rm -rf "$stage" "$build/$zip_name.zip"
-mkdir -p "$stage"
-for program in "${programs[@]}"; do
-    "$mingw-strip" -o "$stage/$(basename "$program")" "$program"
-done
-sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
-sed "s/@VERSION@/$version/; s/\$/\r/" docs/windows/README.txt.in >"$stage/README.txt"
-(cd "$build" && zip -q -r -X "$zip_name.zip" "$zip_name")
-rm -rf "$stage"
-unzip -l "$build/$zip_name.zip"
 step_done "zip"
 
 # The Windows Installer package beside the zip (cmake/WindowsPackage.cmake), installed, upgraded,
