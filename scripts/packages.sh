@@ -1,9 +1,14 @@
 # Sourced by the project's scripts: installs the Debian packages a step needs, if any is missing.
 # As root it runs apt-get itself; otherwise it prints the exact command and stops.
 
+# require_packages [--no-install-recommends] PACKAGE...
 require_packages() {
-    local missing=()
+    local missing=() options=()
     local package
+    if [ "${1:-}" = --no-install-recommends ]; then
+        options+=("$1")
+        shift
+    fi
     for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
@@ -12,7 +17,8 @@ require_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "Missing packages. Install them with:" >&2
-        echo "sudo apt-get update && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y ${missing[*]}" >&2
+        echo "sudo apt-get update && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y" \
+            "${options[*]}${options[*]:+ }${missing[*]}" >&2
         exit 1
     fi
     echo "Installing ${missing[*]} ..." >&2
@@ -22,7 +28,7 @@ require_packages() {
         apt-get update -q >/dev/null
         export KALVORN_APT_UPDATED=1
     fi
-    apt-get install -y -q "${missing[@]}" >/dev/null
+    apt-get install -y -q "${options[@]}" "${missing[@]}" >/dev/null
 }
 
 # What building the program needs; Qt's platform plugins, its SVG plugin for the window icon and
@@ -81,5 +87,7 @@ configure_web_build() {
 WEB_TEST_PACKAGES=(chromium firefox-esr build-essential)
 # The proof that a second build of the commit gives the same bytes (scripts/reproducible.sh):
 # diffoscope shows what differs, faketime moves the second build's clock, setpriv runs it as
-# another user (util-linux, always there).
-REPRO_PACKAGES=(diffoscope faketime)
+# another user (util-linux, always there). Installed without their recommendations: diffoscope's
+# would be some 700 packages, 900 MB, of format readers; without them it still shows where the
+# bytes differ.
+REPRO_PACKAGES=(diffoscope-minimal faketime)

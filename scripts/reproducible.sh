@@ -39,7 +39,8 @@ done
 [ ${#parts[@]} -gt 0 ] || parts=(windows web debian)
 wanted() { [[ " ${parts[*]} " == *" $1 "* ]]; }
 
-needed=("${REPRO_PACKAGES[@]}")
+require_packages --no-install-recommends "${REPRO_PACKAGES[@]}"
+needed=()
 ! wanted windows || needed+=("${WINDOWS_PACKAGES[@]}")
 ! wanted web || needed+=("${WEB_PACKAGES[@]}")
 ! wanted debian || needed+=("${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}")
