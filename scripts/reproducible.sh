@@ -14,20 +14,24 @@
 # package, debian/changelog's, as dpkg takes it). Where a file differs, diffoscope's report of the
 # difference is printed, and kept beside the second build, and the script fails.
 #
-# Usage: scripts/reproducible.sh [windows] [web] [debian]   (all three without an argument)
+# Usage: scripts/reproducible.sh [--second | --compare] [windows] [web] [debian]
+#   (all three without a part; --second makes the second build only, --compare compares one made
+#   before with the first; both without either)
 # Environment: KALVORN_REPRODUCIBLE_DIR, where the second build goes (default build/reproducible;
 # it is emptied first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-usage="Usage: scripts/reproducible.sh [windows] [web] [debian]"
+usage="Usage: scripts/reproducible.sh [--second | --compare] [windows] [web] [debian]"
 parts=()
+phases="second compare"
 for argument in "$@"; do
     case "$argument" in
     windows | web | debian) parts+=("$argument") ;;
+    --second | --compare) phases=${argument#--} ;;
     -h | --help)
-        sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -58,45 +62,49 @@ first[web]="build/web/Kalvorn.html"
 first[debian]="build/package/kalvorn_${deb_version}_$arch.deb
     build/package/kalvorn-dbgsym_${deb_version}_$arch.deb build/deb/kalvorn_$deb_version.dsc
     build/deb/kalvorn_$deb_version.tar.xz"
+phase() { [[ " $phases " == *" $1 "* ]]; }
 for part in "${parts[@]}"; do
     for file in ${first[$part]}; do
-        if [ ! -f "$file" ]; then
+        if phase compare && [ ! -f "$file" ]; then
             echo "reproducible: no $file: build it first (scripts/windows.sh, web.sh, package.sh)" >&2
             exit 1
         fi
     done
 done
 
-# The second folder: the files git tracks as they are in the working tree, at another path.
+# The second folder: the files git tracks as they are in the working tree, at another path; and
+# the second user, where there is root to switch to one.
 work=$(realpath -m "${KALVORN_REPRODUCIBLE_DIR:-build/reproducible}")
 tree=$work/second/kalvorn-rebuilt
-rm -rf "$work"
-mkdir -p "$tree"
-git ls-files -z --cached |
-    while IFS= read -r -d '' file; do
-        if [ -e "$file" ] || [ -L "$file" ]; then
-            printf '%s\0' "$file"
-        fi
-    done |
-    tar --null --no-recursion --files-from=- -cf - | tar -xf - -C "$tree"
+prepare_second() {
+    rm -rf "$work"
+    mkdir -p "$tree"
+    git ls-files -z --cached |
+        while IFS= read -r -d '' file; do
+            if [ -e "$file" ] || [ -L "$file" ]; then
+                printf '%s\0' "$file"
+            fi
+        done |
+        tar --null --no-recursion --files-from=- -cf - | tar -xf - -C "$tree"
 
-# The second user, where there is root to switch to one.
-rebuilder=kalvorn-rebuild
-if [ "$(id -u)" -eq 0 ]; then
-    if ! id -u "$rebuilder" >/dev/null 2>&1; then
-        useradd --system --user-group --create-home --home-dir "/var/lib/$rebuilder" \
-            --shell /usr/sbin/nologin "$rebuilder"
+    rebuilder=kalvorn-rebuild
+    if [ "$(id -u)" -eq 0 ]; then
+        if ! id -u "$rebuilder" >/dev/null 2>&1; then
+            useradd --system --user-group --create-home --home-dir "/var/lib/$rebuilder" \
+                --shell /usr/sbin/nologin "$rebuilder"
+        fi
+        chown -R "$rebuilder:$rebuilder" "$work"
+        as_rebuilder=(setpriv "--reuid=$rebuilder" "--regid=$rebuilder" --init-groups)
+        home=$(getent passwd "$rebuilder" | cut -d: -f6)
+        echo "The second build: $rebuilder in $tree, umask 0002, TZ Pacific/Kiritimati"
+    else
+        as_rebuilder=()
+        home=$HOME
+        echo "The second build: $(id -un) as the first one (it takes root to switch the user)," \
+            "in $tree, umask 0002, TZ Pacific/Kiritimati"
     fi
-    chown -R "$rebuilder:$rebuilder" "$work"
-    as_rebuilder=(setpriv "--reuid=$rebuilder" "--regid=$rebuilder" --init-groups)
-    home=$(getent passwd "$rebuilder" | cut -d: -f6)
-    echo "The second build: $rebuilder in $tree, umask 0002, TZ Pacific/Kiritimati"
-else
-    as_rebuilder=()
-    home=$HOME
-    echo "The second build: $(id -un) as the first one (it takes root to switch the user)," \
-        "in $tree, umask 0002, TZ Pacific/Kiritimati"
-fi
+}
+
 # Runs COMMANDS (a bash script) in the second folder as the second user, with a clean environment
 # of its own: another umask and time zone; the epoch where one is given.
 second() {
@@ -110,6 +118,11 @@ differing=()
 # Compares the first build's FILE with the second's; a difference goes to diffoscope.
 compare() {
     local file=$1 report
+    if [ ! -f "$tree/$file" ]; then
+        echo "MISSING: the second build made no $tree/$file"
+        differing+=("$file")
+        return
+    fi
     if cmp -s "$file" "$tree/$file"; then
         echo "same: $file $(sha256sum "$file" | cut -d' ' -f1)"
         return
@@ -121,25 +134,33 @@ compare() {
     differing+=("$file")
 }
 
-if wanted windows; then
-    started=$SECONDS
-    second "SOURCE_DATE_EPOCH=$epoch" 'configure_windows_build build/windows &&
-        cmake --build build/windows --target Kalvorn kalvorn-key msi -j "$(nproc)" >/dev/null &&
-        bash scripts/windows-zip.sh build/windows >/dev/null'
-    echo "== the second Windows build took $((SECONDS - started)) s"
+build_second() {
+    if wanted windows; then
+        started=$SECONDS
+        second "SOURCE_DATE_EPOCH=$epoch" 'configure_windows_build build/windows &&
+            cmake --build build/windows --target Kalvorn kalvorn-key msi -j "$(nproc)" >/dev/null &&
+            bash scripts/windows-zip.sh build/windows >/dev/null'
+        echo "== the second Windows build took $((SECONDS - started)) s"
+    fi
+    if wanted web; then
+        started=$SECONDS
+        second "SOURCE_DATE_EPOCH=$epoch" 'configure_web_build build/web &&
+            cmake --build build/web --target Kalvorn -j "$(nproc)" >/dev/null'
+        echo "== the second browser build took $((SECONDS - started)) s"
+    fi
+    if wanted debian; then
+        started=$SECONDS
+        # No epoch given: package.sh takes debian/changelog's, as the first build did.
+        second "" 'bash scripts/package.sh --build-only >/dev/null'
+        echo "== the second Debian package build took $((SECONDS - started)) s"
+    fi
+}
+
+if phase second; then
+    prepare_second
+    build_second
 fi
-if wanted web; then
-    started=$SECONDS
-    second "SOURCE_DATE_EPOCH=$epoch" 'configure_web_build build/web &&
-        cmake --build build/web --target Kalvorn -j "$(nproc)" >/dev/null'
-    echo "== the second browser build took $((SECONDS - started)) s"
-fi
-if wanted debian; then
-    started=$SECONDS
-    # No epoch given: package.sh takes debian/changelog's, as the first build did.
-    second "" 'bash scripts/package.sh --build-only >/dev/null'
-    echo "== the second Debian package build took $((SECONDS - started)) s"
-fi
+phase compare || exit 0
 
 for part in "${parts[@]}"; do
     for file in ${first[$part]}; do
