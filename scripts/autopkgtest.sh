@@ -60,6 +60,7 @@ step_done() {
 # The Debian sources apt-get uses here for the suite, as one-line entries, so that the root comes
 # from the same mirror. Without them (no lists fetched yet, or another system), mmdebstrap's own
 # choice: deb.debian.org with the updates and the security archive.
+# shellcheck disable=SC2016 # apt's own placeholders
 sources=$(apt-get indextargets --format '$(ORIGIN)|$(REPO_URI)|$(RELEASE)|$(COMPONENT)' \
     'Identifier: Packages' | awk -F'|' -v suite="$suite" '
     $1 == "Debian" && ($3 == suite || index($3, suite "-") == 1) {
@@ -70,10 +71,12 @@ sources=$(apt-get indextargets --format '$(ORIGIN)|$(REPO_URI)|$(RELEASE)|$(COMP
     END { for (i = 1; i <= n; i++) print "deb " order[i] components[order[i]] }')
 mapfile -t mirrors <<<"$sources"
 [ -n "$sources" ] || mirrors=()
+# A proxy that apt's configuration names (one in the environment reaches mmdebstrap's apt as it is).
+apt_http_proxy='' apt_https_proxy=''
+eval "$(apt-config shell apt_http_proxy Acquire::http::Proxy apt_https_proxy Acquire::https::Proxy)"
 proxy_options=()
-eval "$(apt-config shell http_proxy Acquire::http::Proxy https_proxy Acquire::https::Proxy)"
-[ -z "${http_proxy:-}" ] || proxy_options+=(--aptopt="Acquire::http::Proxy \"$http_proxy\"")
-[ -z "${https_proxy:-}" ] || proxy_options+=(--aptopt="Acquire::https::Proxy \"$https_proxy\"")
+[ -z "$apt_http_proxy" ] || proxy_options+=(--aptopt="Acquire::http::Proxy \"$apt_http_proxy\"")
+[ -z "$apt_https_proxy" ] || proxy_options+=(--aptopt="Acquire::https::Proxy \"$apt_https_proxy\"")
 
 # What the package depends on, by name (apt picks the first of alternatives, as it would for the
 # .deb; the versions are the suite's).
@@ -89,6 +92,7 @@ test_depends=$(awk '
     ' debian/tests/control | tr ',' '\n' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' |
     grep -v -e '^@' -e '^$' | sort -u | paste -sd, | sed 's/,/, /g')
 
+# shellcheck disable=SC2016 # the hooks' $1 is the root, given by mmdebstrap
 mmdebstrap_options=(--variant=apt --include="eatmydata,dpkg-dev,apt-utils,$depends"
     --hook-dir=/usr/share/mmdebstrap/hooks/eatmydata "${proxy_options[@]}"
     # The package lists stay, for autopkgtest's apt; the cache keeps only the tests' downloads.
@@ -131,6 +135,7 @@ done
 
 rm -rf "$cache/out"
 status=0
+# shellcheck disable=SC2016 # the arguments are given after the script
 unshare --mount --net -- sh -c '
     mount --bind "$1/subuid" /etc/subuid
     mount --bind "$1/subgid" /etc/subgid
