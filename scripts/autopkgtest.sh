@@ -41,7 +41,9 @@ version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 dsc=build/deb/kalvorn_$version.dsc
 deb=build/package/kalvorn_${version}_$arch.deb
-for file in "$dsc" "$deb"; do
+# The tree the source package was made from: its tests are the ones autopkgtest runs.
+tests_control=build/deb/kalvorn-$version/debian/tests/control
+for file in "$dsc" "$deb" "$tests_control"; do
     if [ ! -f "$file" ]; then
         echo "$file is missing: scripts/package.sh builds it." >&2
         exit 1
@@ -82,14 +84,14 @@ proxy_options=()
 # .deb; the versions are the suite's).
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/|.*//; s/(.*)//; s/[[:space:]]//g' |
     grep -v '^$' | paste -sd,)
-# What the tests need besides the package ("@"): the Depends fields of debian/tests/control, with
+# What the tests need besides the package ("@"): the Depends fields of their control file, with
 # their continuation lines, as one dependency list for apt-get satisfy.
 test_depends=$(awk '
     /^#/ { next }
     /^[ \t]*$/ { depends = 0; next }
     /^[ \t]/ { if (depends) print; next }
     { depends = tolower($0) ~ /^depends[ \t]*:/; if (depends) { sub(/^[^:]*:/, ""); print } }
-    ' debian/tests/control | tr ',' '\n' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' |
+    ' "$tests_control" | tr ',' '\n' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' |
     grep -v -e '^@' -e '^$' | sort -u | paste -sd, | sed 's/,/, /g')
 
 # shellcheck disable=SC2016 # the hooks' $1 is the root, given by mmdebstrap
@@ -120,11 +122,16 @@ else
     step_done "The root"
 fi
 
-# autopkgtest-virt-unshare maps the root's users to root's subordinate ids (unshare --map-auto),
-# which Debian gives only to users made after the shadow package is installed, never to root.
-# Rather than give root a range on the machine for good, the run sees /etc/subuid and /etc/subgid
-# with one added, past every range already given, in a mount namespace of its own.
+# autopkgtest-virt-unshare maps the root's users to the subordinate ids of the user who runs it
+# (unshare --map-auto). Debian's useradd gives a range to each ordinary user it makes; root has
+# none. Rather than give root a range on the machine for good, the run sees /etc/subuid and
+# /etc/subgid with one added, past every range already given, in a mount namespace of its own.
 for ids in subuid subgid; do
+    if [ ! -f "/etc/$ids" ]; then
+        echo "/etc/$ids is missing (the passwd package makes it): autopkgtest's unshare server" \
+            "needs it." >&2
+        exit 1
+    fi
     awk -F: '
         $1 == "root" || $1 == "0" { root = 1 }
         NF == 3 && $2 + $3 > next_free { next_free = $2 + $3 }
