@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package as Debian builds it, from debian/ with dpkg-buildpackage and debhelper,
 # and checks it: lintian with no error and no warning, the menu entry and the AppStream
-# description, then the package installed in a throw-away Debian 12 root and its autopkgtest
-# checks run there (scripts/installed-test.sh).
+# description, then the package's own tests run by autopkgtest in a throw-away Debian 12 root
+# (scripts/autopkgtest.sh).
 #
 # The build runs in a copy of the source tree under build/deb/, so that neither the checkout nor
 # the folder above it collects build files; the .deb files that this build's .changes file lists,
@@ -16,7 +16,7 @@
 # umask of the checkout). scripts/reproducible.sh builds both again and compares.
 #
 # Usage: scripts/package.sh [--no-install-test | --build-only]
-#   --no-install-test  stop after the checks of the built files (no throw-away root)
+#   --no-install-test  stop after the checks of the built files (no autopkgtest run)
 #   --build-only       stop once the source package and the .deb files are built (no checks)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -136,6 +136,6 @@ echo "Package contents check passed."
 step_done "Contents check"
 
 if [ "$install_test" = yes ]; then
-    bash scripts/installed-test.sh "build/package/$package"
-    step_done "Installed-package test"
+    bash scripts/autopkgtest.sh
+    step_done "autopkgtest run"
 fi

@@ -41,9 +41,10 @@ BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 fo
 TEST_PACKAGES=(libgtest-dev locales)
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# The Debian package: its build (debhelper runs `file` on what it strips), its checks, and the
-# throw-away Debian root it is installed and tested in.
-PACKAGE_PACKAGES=(debhelper dpkg-dev file lintian desktop-file-utils appstream mmdebstrap)
+# The Debian package: its build (debhelper runs `file` on what it strips), its checks, and its
+# tests run by autopkgtest in a throw-away Debian root that mmdebstrap makes.
+PACKAGE_PACKAGES=(debhelper dpkg-dev file lintian desktop-file-utils appstream mmdebstrap
+    autopkgtest)
 # The format check uses the clang-format release the committed .clang-format is written for.
 FORMAT_PACKAGES=(clang-format-14 git)
 
