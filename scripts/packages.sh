@@ -28,7 +28,14 @@ require_packages() {
         apt-get update -q >/dev/null
         export KALVORN_APT_UPDATED=1
     fi
-    apt-get install -y -q "${options[@]}" "${missing[@]}" >/dev/null
+    # KALVORN_APT_NO_SYNC (set by .ci/run, whose machine is thrown away after the run): dpkg's
+    # syncs to disk, a third of a fresh machine's installing, are left out (eatmydata).
+    local wrapper=()
+    if [ -n "${KALVORN_APT_NO_SYNC:-}" ]; then
+        command -v eatmydata >/dev/null || apt-get install -y -q eatmydata >/dev/null
+        wrapper=(eatmydata)
+    fi
+    "${wrapper[@]}" apt-get install -y -q "${options[@]}" "${missing[@]}" >/dev/null
 }
 
 # What building the program needs; Qt's platform plugins, its SVG plugin for the window icon and
