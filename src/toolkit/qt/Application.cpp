@@ -58,12 +58,13 @@ QList<QPointer<QMessageBox>>& OpenBoxes() {
 }
 
 // The file names a theme lookup of the icon may end in: Qt drops the name's last dash-separated
-// part while nothing is found, as GTK does.
+// part while nothing is found, as GTK does, and takes symbolic variants too.
 std::vector<std::string> IconFileNames(std::string name) {
     std::vector<std::string> names;
     for (;;) {
-        for (const char* suffix : {".png", ".svg", ".svgz", ".xpm"})
-            names.push_back(name + suffix);
+        for (const char* variant : {"", "-symbolic"})
+            for (const char* suffix : {".png", ".svg", ".svgz", ".xpm"})
+                names.push_back(name + variant + suffix);
         const std::size_t dash = name.rfind('-');
         if (dash == std::string::npos)
             return names;
@@ -83,7 +84,7 @@ bool HoldsFile(const std::string& folder, const std::vector<std::string>& names,
         if (name == "." || name == "..")
             continue;
         if (std::find(names.begin(), names.end(), name) != names.end())
-            return true; // a file, or a folder of that name, which Qt would not take either
+            return true; // a file; a folder of that name only costs the theme lookup
         if (levels == 0 || entry->d_type == DT_REG)
             continue;
         const std::string path = folder + '/' + entry->d_name;

@@ -14,8 +14,7 @@ template <class Function> Function* Find(const wchar_t* library, const char* nam
     if (module == nullptr)
         return nullptr;
     // GetProcAddress's type stands for any function's; the name says which one this is.
-    return reinterpret_cast<Function*>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
 } // namespace
@@ -49,8 +48,7 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
     return function != nullptr ? function(text, length) : nullptr;
 }
 
-HRESULT AccessibleObjectFromWindow(HWND window, DWORD objectId, REFIID interfaceId,
-                                   void** object) {
+HRESULT AccessibleObjectFromWindow(HWND window, DWORD objectId, REFIID interfaceId, void** object) {
     static auto* const function =
         Find<decltype(::AccessibleObjectFromWindow)>(L"oleacc.dll", "AccessibleObjectFromWindow");
     if (function != nullptr)

@@ -17,8 +17,7 @@ HRESULT CoCreateInstance(REFCLSID type, LPUNKNOWN outer, DWORD context, REFIID i
                          LPVOID* object);
 void VariantInit(VARIANT* variant);
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length);
-HRESULT AccessibleObjectFromWindow(HWND window, DWORD objectId, REFIID interfaceId,
-                                   void** object);
+HRESULT AccessibleObjectFromWindow(HWND window, DWORD objectId, REFIID interfaceId, void** object);
 HRESULT CreateStdAccessibleObject(HWND window, LONG objectId, REFIID interfaceId, void** object);
 LRESULT LresultFromObject(REFIID interfaceId, WPARAM flags, LPUNKNOWN object);
 
