@@ -113,6 +113,8 @@ void TWinControl::MakeNativeUnlessWaiting() {
 
 void TWinControl::FormMade() {
     SetNative(MakeNative());
+    if (native_ == nullptr)
+        return; // a control without a window of its own keeps its text itself
     // What the control was given meanwhile, as it would have been given to the window.
     if (boundsGiven_)
         backend::SetBounds(*native_, BoundsRect());
@@ -388,7 +390,9 @@ void TForm::Show() {
     shownBefore_ = true;
     backend::TFirstShow first;
     first.Position = position_;
-    const auto byOrder = TabOrdered();
+    auto byOrder = TabOrdered();
+    // A control whose window could not be made when its waiting form's was is no stop.
+    std::erase_if(byOrder, [](const TWinControl* control) { return control->Handle() == nullptr; });
     backend::ApplyTabOrder(*native_, byOrder);
     if (!byOrder.empty())
         first.Focus = byOrder.front();
