@@ -34,12 +34,14 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(KALVORN_DATA_DIR "/org.kalvorn.Kalvorn.svg"),
                                 apps + "/org.kalvorn.Kalvorn.svg"));
         savedPaths_ = QIcon::themeSearchPaths();
+        savedFallbacks_ = QIcon::fallbackSearchPaths();
         savedTheme_ = QIcon::themeName();
         QIcon::setThemeSearchPaths({themes_.path()});
         QIcon::setThemeName(QStringLiteral("hicolor"));
     }
     void TearDown() override {
         QIcon::setThemeSearchPaths(savedPaths_);
+        QIcon::setFallbackSearchPaths(savedFallbacks_);
         QIcon::setThemeName(savedTheme_);
         QApplication::setWindowIcon(QIcon());
         QGuiApplication::setDesktopFileName(QString());
@@ -47,6 +49,7 @@ protected:
 
     QTemporaryDir themes_;
     QStringList savedPaths_;
+    QStringList savedFallbacks_;
     QString savedTheme_;
 };
 
@@ -63,6 +66,26 @@ TEST_F(DesktopEntry, NamesTheWindowsAndGivesThemTheIconOfThatName) {
             EXPECT_EQ(icon.pixel(size / 2, size / 2) & 0xFFFFFFu, 0x111111u) << size;
         }
     }
+}
+
+// Where else a theme lookup finds the icon: a name with a dash-separated part more falls back to
+// the name without it, and a file straight in a fallback folder serves when no theme has one.
+TEST_F(DesktopEntry, TheIconIsFoundWhereverTheThemeLookupFindsIt) {
+    tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn-classroom");
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+
+    QTemporaryDir noThemes;
+    QTemporaryDir pixmaps;
+    ASSERT_TRUE(noThemes.isValid() && pixmaps.isValid());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KALVORN_DATA_DIR "/org.kalvorn.Kalvorn.svg"),
+                            pixmaps.path() + "/org.kalvorn.Kalvorn.svg"));
+    QIcon::setThemeSearchPaths({noThemes.path()});
+    QIcon::setFallbackSearchPaths({pixmaps.path()});
+    QApplication::setWindowIcon(QIcon());
+    tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn");
+    const QImage icon = QApplication::windowIcon().pixmap(64, 64).toImage();
+    ASSERT_EQ(icon.size(), QSize(64, 64));
+    EXPECT_EQ(icon.pixel(32, 32) & 0xFFFFFFu, 0x111111u);
 }
 
 TEST_F(DesktopEntry, AnEntryWithoutAnIconLeavesTheWindowsWithoutOne) {

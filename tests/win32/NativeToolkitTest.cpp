@@ -125,6 +125,9 @@ TEST_F(NativeToolkit, NumberFieldsAndTheLogCarryTheirAccessibleNames) {
     memo->SetAccessibleName("Záznam priemerov guľôčok");
     EXPECT_EQ(AccessibleName(spin->Handle()->focus), L"Vzdialenosť značiek (cm):");
     EXPECT_EQ(AccessibleName(memo->Handle()->focus), L"Záznam priemerov guľôčok");
+    // A name given after a client asked reaches the next client.
+    spin->SetAccessibleName("Dráha [cm]:");
+    EXPECT_EQ(AccessibleName(spin->Handle()->focus), L"Dráha [cm]:");
 }
 
 // The settings dialog belongs to the bench, as a dialog to the window it was opened from; the

@@ -9,15 +9,19 @@ namespace tk {
 // ---- TButton ----------------------------------------------------------------------------------
 
 TButton::TButton(TForm* form) : TWinControl(form) {
-    SetNative(backend::CreateButton(*this));
+    MakeNativeUnlessWaiting();
+}
+
+TWinControl::Native* TButton::MakeNative() {
+    return backend::CreateButton(*this);
 }
 
 void TButton::SetCaption(const std::string& caption) {
-    backend::SetText(*Handle(), caption);
+    SetNativeText(caption);
 }
 
 std::string TButton::Caption() const {
-    return backend::Text(*Handle());
+    return NativeText();
 }
 
 void TButton::Click() {
@@ -28,33 +32,47 @@ void TButton::Click() {
 // ---- TEdit ------------------------------------------------------------------------------------
 
 TEdit::TEdit(TForm* form) : TWinControl(form) {
-    SetNative(backend::CreateEdit(*this));
+    MakeNativeUnlessWaiting();
+}
+
+TWinControl::Native* TEdit::MakeNative() {
+    return backend::CreateEdit(*this);
 }
 
 std::string TEdit::Text() const {
-    return backend::Text(*Handle());
+    return NativeText();
 }
 
 void TEdit::SetText(const std::string& text) {
-    backend::SetText(*Handle(), text);
+    SetNativeText(text);
 }
 
 // ---- TMemo ------------------------------------------------------------------------------------
 
 TMemo::TMemo(TForm* form) : TWinControl(form) {
-    SetNative(backend::CreateMemo(*this));
+    MakeNativeUnlessWaiting();
+}
+
+TWinControl::Native* TMemo::MakeNative() {
+    return backend::CreateMemo(*this);
 }
 
 std::string TMemo::Text() const {
-    return backend::Text(*Handle());
+    return NativeText();
 }
 
 void TMemo::SetText(const std::string& text) {
-    backend::SetText(*Handle(), text);
+    SetNativeText(text);
 }
 
 void TMemo::AppendLine(const std::string& line) {
-    backend::AppendLine(*Handle(), line);
+    // Appended by the window, which knows how its lines end: made now where it waits.
+    if (Native* native = Handle()) {
+        backend::AppendLine(*native, line);
+        return;
+    }
+    const std::string text = NativeText(); // a memo whose window could not be made
+    SetNativeText(text.empty() ? line : text + "\n" + line);
 }
 
 // ---- TLabel -----------------------------------------------------------------------------------
@@ -67,7 +85,8 @@ void TLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     Invalidate();
     AdjustSize();
-    backend::AccessibleNameChanged(*this);
+    if (!form_->Waiting()) // no screen reader knows a form whose window is still to come
+        backend::AccessibleNameChanged(*this);
 }
 
 void TLabel::Paint(TPaintContext& context) const {
@@ -83,9 +102,15 @@ void TLabel::FontChanged() {
     AdjustSize();
 }
 
+void TLabel::FormMade() {
+    AdjustSize();
+}
+
 void TLabel::AdjustSize() {
-    if (form_->Handle() == nullptr)
-        return; // its form is going: nothing is measured or painted any more
+    // Measured in the form's window, at its scale: a waiting form's labels are measured when it
+    // is made, and no one sees them before.
+    if (form_->Waiting() || form_->Handle() == nullptr)
+        return; // or its form is going: nothing is measured or painted any more
     const TSize extent = backend::TextExtent(*form_->Handle(), font_, caption_);
     SetBounds(left_, top_, extent.Width, extent.Height);
 }

@@ -100,6 +100,45 @@ TWinControl::TWinControl(TForm* form) : TControl(form) {
     form->AddWinControl(this);
 }
 
+TWinControl::Native* TWinControl::Handle() const {
+    if (native_ == nullptr)
+        static_cast<void>(form_->Handle()); // a waiting form makes its controls' windows too
+    return native_.get();
+}
+
+void TWinControl::MakeNativeUnlessWaiting() {
+    if (!form_->Waiting())
+        SetNative(MakeNative());
+}
+
+void TWinControl::FormMade() {
+    SetNative(MakeNative());
+    if (native_ == nullptr)
+        return; // a control without a window of its own keeps its text itself
+    // What the control was given meanwhile, as it would have been given to the window.
+    if (boundsGiven_)
+        backend::SetBounds(*native_, BoundsRect());
+    if (text_) {
+        backend::SetText(*native_, *text_);
+        text_.reset();
+    }
+    if (!accessibleName_.empty())
+        backend::SetAccessibleName(*native_, accessibleName_);
+}
+
+std::string TWinControl::NativeText() const {
+    if (native_ != nullptr)
+        return backend::Text(*native_);
+    return text_.value_or(std::string()); // a new control's window shows no text either
+}
+
+void TWinControl::SetNativeText(const std::string& text) {
+    if (native_ != nullptr)
+        backend::SetText(*native_, text);
+    else
+        text_ = text;
+}
+
 // The form's window goes first and takes the child windows with it; the back end's Destroy
 // knows whether the control's window is still there.
 TWinControl::~TWinControl() {
@@ -114,13 +153,14 @@ void TWinControl::SetNative(Native* native) {
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     TControl::SetBounds(left, top, width, height);
+    boundsGiven_ = true;
     if (native_ != nullptr)
         backend::SetBounds(*native_, BoundsRect());
 }
 
 void TWinControl::SetFocus() {
-    if (native_ != nullptr)
-        backend::SetFocus(*native_);
+    if (Native* native = Handle())
+        backend::SetFocus(*native);
 }
 
 bool TWinControl::Focused() const {
@@ -144,16 +184,64 @@ void TForm::NativeDeleter::operator()(Native* native) const {
     backend::Destroy(native);
 }
 
+namespace {
+
+#ifdef KALVORN_FORMS_WAIT
+constexpr bool FormsWait = true;
+#else
+constexpr bool FormsWait = false;
+#endif
+
+} // namespace
+
 TForm::TForm() : TComponent(nullptr), firstActivation_(std::make_unique<TFirstActivation>()) {
-    // The window system holds the tie from here on, and keeps it when the main form goes first.
-    const TForm* owner = Application != nullptr ? Application->MainForm() : nullptr;
-    native_.reset(backend::CreateForm(*this, owner != nullptr ? owner->Handle() : nullptr));
+    const bool main = Application == nullptr || Application->MainForm() == nullptr;
+    if (FormsWait && !main) {
+        waiting_ = true;
+        waitingState_ = std::make_unique<TWaitingState>();
+    } else {
+        MakeNative();
+    }
     canvas_ = std::make_unique<TCanvas>(this);
     if (Application != nullptr)
         Application->RegisterForm(this);
 }
 
+void TForm::MakeNative() {
+    // The window system holds the tie from here on, and keeps it when the main form goes first;
+    // a form whose main form went before its window was made has none.
+    const TForm* owner = Application != nullptr ? Application->MainForm() : nullptr;
+    if (owner == this)
+        owner = nullptr;
+    waiting_ = false;
+    try {
+        native_.reset(backend::CreateForm(*this, owner != nullptr ? owner->Handle() : nullptr));
+    } catch (...) {
+        waiting_ = waitingState_ != nullptr; // asked for again at the next use
+        throw;
+    }
+    if (const std::unique_ptr<TWaitingState> state = std::move(waitingState_)) {
+        // In the order the form's constructor gives them: the frame before the sizes.
+        if (state->BorderStyle)
+            backend::SetBorderStyle(*native_, *state->BorderStyle);
+        if (!state->Caption.empty())
+            backend::SetCaption(*native_, state->Caption);
+        if (state->OuterSize)
+            backend::SetOuterSize(*native_, state->OuterSize->Width, state->OuterSize->Height);
+        if (state->ClientSize)
+            backend::SetClientSize(*native_, state->ClientSize->Width, state->ClientSize->Height);
+        if (state->ColorGiven)
+            backend::ColorChanged(*native_);
+        // The controls in their order of creation: the child windows stack as they would have.
+        for (TWinControl* control : windowed_)
+            control->FormMade();
+        for (TGraphicControl* control : graphics_)
+            control->FormMade();
+    }
+}
+
 TForm::~TForm() {
+    waiting_ = false; // a form that goes makes no window any more
     if (Application != nullptr)
         Application->UnregisterForm(this);
     native_.reset(); // the window takes the controls' child windows with it, before they go
@@ -167,11 +255,14 @@ void TForm::RemoveControl(const TControl* control) {
 }
 
 void TForm::SetCaption(const std::string& caption) {
-    backend::SetCaption(*native_, caption);
+    if (waiting_)
+        waitingState_->Caption = caption;
+    else
+        backend::SetCaption(*native_, caption);
 }
 
 std::string TForm::Caption() const {
-    return backend::Caption(*native_);
+    return waiting_ ? waitingState_->Caption : backend::Caption(*native_);
 }
 
 void TForm::SetPosition(int left, int top) {
@@ -179,41 +270,62 @@ void TForm::SetPosition(int left, int top) {
         position_ = TPoint{left, top};
 }
 
+// A waiting form keeps the last size it was given, of either kind, as the window would.
 void TForm::SetOuterSize(int width, int height) {
-    backend::SetOuterSize(*native_, width, height);
+    if (waiting_) {
+        waitingState_->OuterSize = TSize{width, height};
+        waitingState_->ClientSize.reset();
+    } else {
+        backend::SetOuterSize(*native_, width, height);
+    }
 }
 
 void TForm::SetClientSize(int width, int height) {
-    backend::SetClientSize(*native_, width, height);
+    if (waiting_) {
+        waitingState_->ClientSize = TSize{width, height};
+        waitingState_->OuterSize.reset();
+    } else {
+        backend::SetClientSize(*native_, width, height);
+    }
 }
 
 void TForm::SetBorderStyle(TBorderStyle style) {
-    backend::SetBorderStyle(*native_, style);
+    if (waiting_)
+        waitingState_->BorderStyle = style;
+    else
+        backend::SetBorderStyle(*native_, style);
 }
 
 void TForm::SetColor(TColor color) {
     color_ = color;
-    backend::ColorChanged(*native_);
+    if (waiting_)
+        waitingState_->ColorGiven = true;
+    else
+        backend::ColorChanged(*native_);
 }
 
+// A waiting form has never been shown: it is hidden, and nothing of it is on screen to paint.
 void TForm::Hide() {
-    backend::Hide(*native_);
+    if (!waiting_)
+        backend::Hide(*native_);
 }
 
 bool TForm::Visible() const {
-    return backend::Visible(*native_);
+    return !waiting_ && backend::Visible(*native_);
 }
 
 void TForm::Activate() {
-    backend::Activate(*native_);
+    backend::Activate(*Handle());
 }
 
 void TForm::InvalidateOwn(const TRect& rect) {
-    backend::InvalidateOwn(*native_, rect);
+    if (!waiting_)
+        backend::InvalidateOwn(*native_, rect);
 }
 
 void TForm::RepaintPending() {
-    backend::RepaintPending(*native_);
+    if (!waiting_)
+        backend::RepaintPending(*native_);
 }
 
 namespace {
@@ -274,10 +386,13 @@ void TForm::Show() {
         backend::Show(*native_, nullptr);
         return;
     }
+    static_cast<void>(Handle()); // a waiting form's window is made now
     shownBefore_ = true;
     backend::TFirstShow first;
     first.Position = position_;
-    const auto byOrder = TabOrdered();
+    auto byOrder = TabOrdered();
+    // A control whose window could not be made when its waiting form's was is no stop.
+    std::erase_if(byOrder, [](const TWinControl* control) { return control->Handle() == nullptr; });
     backend::ApplyTabOrder(*native_, byOrder);
     if (!byOrder.empty())
         first.Focus = byOrder.front();

@@ -6,15 +6,19 @@
 namespace tk {
 
 TSpinEdit::TSpinEdit(TForm* form) : TWinControl(form) {
-    SetNative(backend::CreateSpinEdit(*this));
+    MakeNativeUnlessWaiting();
+}
+
+TWinControl::Native* TSpinEdit::MakeNative() {
+    return backend::CreateSpinEdit(*this);
 }
 
 std::string TSpinEdit::Text() const {
-    return backend::Text(*Handle());
+    return NativeText();
 }
 
 void TSpinEdit::SetText(const std::string& text) {
-    backend::SetText(*Handle(), text);
+    SetNativeText(text);
 }
 
 std::int32_t TSpinEdit::Value() const {

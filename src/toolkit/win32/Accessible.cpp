@@ -1,4 +1,5 @@
 #include "Accessible.h"
+#include "ScreenReaderLibraries.h"
 
 #include <objbase.h>
 #include <oleacc.h>
@@ -25,7 +26,7 @@ template <class Fn> HRESULT Answering(Fn&& fn) noexcept {
 
 VARIANT ChildIdVariant(LONG id) {
     VARIANT v;
-    VariantInit(&v);
+    onDemand::VariantInit(&v);
     v.vt = VT_I4;
     v.lVal = id;
     return v;
@@ -186,8 +187,8 @@ LRESULT HandOver(HWND window, WPARAM flags, Args&&... args) noexcept {
     try {
         JoinCom();
         IAccessible* standard = nullptr;
-        if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
-                                             reinterpret_cast<void**>(&standard))) ||
+        if (FAILED(onDemand::CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
+                                                       reinterpret_cast<void**>(&standard))) ||
             standard == nullptr)
             return 0;
         auto* object = new (std::nothrow) Object(window, standard, std::forward<Args>(args)...);
@@ -195,8 +196,8 @@ LRESULT HandOver(HWND window, WPARAM flags, Args&&... args) noexcept {
             standard->Release();
             return 0;
         }
-        const LRESULT result =
-            LresultFromObject(__uuidof(IAccessible), flags, static_cast<IAccessible*>(object));
+        const LRESULT result = onDemand::LresultFromObject(__uuidof(IAccessible), flags,
+                                                           static_cast<IAccessible*>(object));
         object->Release(); // the client holds its own reference, or none
         return result > 0 ? result : 0;
     } catch (...) {
@@ -264,9 +265,9 @@ public:
             if (target.kind == Child::Part)
                 return S_FALSE; // a simple element: its parent answers for it
             if (target.kind == Child::Window)
-                return AccessibleObjectFromWindow(target.window, static_cast<DWORD>(OBJID_WINDOW),
-                                                  __uuidof(IDispatch),
-                                                  reinterpret_cast<void**>(object));
+                return onDemand::AccessibleObjectFromWindow(
+                    target.window, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+                    reinterpret_cast<void**>(object));
             return E_INVALIDARG;
         });
     }
@@ -281,8 +282,8 @@ public:
                 [&](const AccessiblePart& part) -> HRESULT {
                     if (part.name.empty())
                         return S_FALSE;
-                    *name =
-                        SysAllocStringLen(part.name.data(), static_cast<UINT>(part.name.size()));
+                    *name = onDemand::SysAllocStringLen(part.name.data(),
+                                                        static_cast<UINT>(part.name.size()));
                     return *name != nullptr ? S_OK : E_OUTOFMEMORY;
                 });
         });
@@ -323,7 +324,7 @@ public:
         return Answering([&]() -> HRESULT {
             if (role == nullptr)
                 return E_POINTER;
-            VariantInit(role);
+            onDemand::VariantInit(role);
             return ForChild(
                 child, [&](IAccessible* self, VARIANT id) { return self->get_accRole(id, role); },
                 [&](const AccessiblePart& part) -> HRESULT {
@@ -338,7 +339,7 @@ public:
         return Answering([&]() -> HRESULT {
             if (state == nullptr)
                 return E_POINTER;
-            VariantInit(state);
+            onDemand::VariantInit(state);
             return ForChild(
                 child, [&](IAccessible* self, VARIANT id) { return self->get_accState(id, state); },
                 [&](const AccessiblePart& part) -> HRESULT {
@@ -384,7 +385,7 @@ public:
         return Answering([&]() -> HRESULT {
             if (child == nullptr)
                 return E_POINTER;
-            VariantInit(child);
+            onDemand::VariantInit(child);
             if (!Connected())
                 return Gone();
             // The painted parts never take the focus; a child window or the form itself may.
@@ -406,7 +407,7 @@ public:
         return Answering([&]() -> HRESULT {
             if (children == nullptr)
                 return E_POINTER;
-            VariantInit(children);
+            onDemand::VariantInit(children);
             return Connected() ? S_FALSE : Gone(); // nothing on a form is selected as a child
         });
     }
@@ -431,7 +432,7 @@ public:
         return Answering([&]() -> HRESULT {
             if (end == nullptr)
                 return E_POINTER;
-            VariantInit(end);
+            onDemand::VariantInit(end);
             if (!Connected())
                 return Gone();
             const Child from = Resolve(start);
@@ -461,7 +462,7 @@ public:
         return Answering([&]() -> HRESULT {
             if (child == nullptr)
                 return E_POINTER;
-            VariantInit(child);
+            onDemand::VariantInit(child);
             if (!Connected())
                 return Gone();
             // The child windows lie above the painted parts, and the later parts above the earlier.
@@ -547,9 +548,9 @@ private:
             return S_OK;
         }
         IDispatch* object = nullptr;
-        const HRESULT got =
-            AccessibleObjectFromWindow(target.window, static_cast<DWORD>(OBJID_WINDOW),
-                                       __uuidof(IDispatch), reinterpret_cast<void**>(&object));
+        const HRESULT got = onDemand::AccessibleObjectFromWindow(
+            target.window, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+            reinterpret_cast<void**>(&object));
         if (FAILED(got))
             return got;
         child->vt = VT_DISPATCH;
@@ -571,7 +572,7 @@ private:
             return system(standard_, id);
         case Child::Window: {
             IAccessible* object = nullptr;
-            const HRESULT got = AccessibleObjectFromWindow(
+            const HRESULT got = onDemand::AccessibleObjectFromWindow(
                 target.window, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IAccessible),
                 reinterpret_cast<void**>(&object));
             if (FAILED(got) || object == nullptr)
@@ -637,7 +638,7 @@ LRESULT AnswerAsPushButton(HWND window, WPARAM flags, LPARAM objectId) noexcept 
 }
 
 void JoinCom() {
-    static const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    static const HRESULT com = onDemand::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     static_cast<void>(com); // a thread already in COM, in whatever apartment, serves as well
 }
 

@@ -255,9 +255,10 @@ bool Focused(const TWinControl::Native& control) {
 
 void SetAccessibleName(TWinControl::Native& control, const std::string& name) {
     // Screen readers name an EDIT by a STATIC window before it; the labels here are painted by
-    // the form, not windows, so the name is given to the control itself.
+    // the form, not windows, so the name is given to the control itself, when it is first asked
+    // for: the accessibility service costs the program's start otherwise.
     if (control.focus != nullptr)
-        win32::SetAccessibleName(control.focus, name);
+        win32::NameWhenAsked(control.focus, name);
 }
 
 } // namespace backend

@@ -1,12 +1,15 @@
 #include "NativeControls.h"
 
 #include "Accessible.h"
+#include "ScreenReaderLibraries.h"
 #include "System.h"
 #include "WideText.h"
 
 #include <commctrl.h>
 #include <objbase.h>
 #include <oleacc.h>
+
+#include <memory>
 
 namespace tk::win32 {
 
@@ -91,11 +94,65 @@ HWND CreateMemo(FormWindow& form, const RECT& layout) {
     return memo;
 }
 
+namespace {
+
+constexpr UINT_PTR NameSubclassId = 1;
+// The window's name in waiting, found again by this property when it changes.
+constexpr const wchar_t* NameProperty = L"Kalvorn.AccessibleName";
+
+struct PendingName {
+    std::string name;
+    bool given = false;
+};
+
+LRESULT CALLBACK NameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR data) {
+    auto* pending = reinterpret_cast<PendingName*>(data);
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, &NameProcedure, NameSubclassId);
+        RemovePropW(window, NameProperty);
+        std::unique_ptr<PendingName> gone(pending);
+    } else if (message == WM_GETOBJECT && !pending->given) {
+        // Given before the system's answer, which the client reads the name from.
+        pending->given = true;
+        try {
+            SetAccessibleName(window, pending->name);
+        } catch (...) {
+            // No room to give it: the control goes unnamed, as where the system keeps no names.
+        }
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
+void NameWhenAsked(HWND control, const std::string& name) {
+    if (auto* pending = static_cast<PendingName*>(GetPropW(control, NameProperty))) {
+        pending->name = name;
+        if (pending->given)
+            SetAccessibleName(control, name);
+        return;
+    }
+    auto pending = std::make_unique<PendingName>(PendingName{name, false});
+    if (SetPropW(control, NameProperty, pending.get()) == FALSE) {
+        SetAccessibleName(control, name);
+        return;
+    }
+    if (SetWindowSubclass(control, &NameProcedure, NameSubclassId,
+                          reinterpret_cast<DWORD_PTR>(pending.get())) == FALSE) {
+        RemovePropW(control, NameProperty);
+        SetAccessibleName(control, name);
+        return;
+    }
+    static_cast<void>(pending.release()); // the window holds it until its last message
+}
+
 bool SetAccessibleName(HWND control, const std::string& name) {
     JoinCom(); // the annotation service is a COM object
     IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IAccPropServices, reinterpret_cast<void**>(&services))))
+    if (FAILED(onDemand::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_IAccPropServices,
+                                          reinterpret_cast<void**>(&services))))
         return false;
     const HRESULT set = services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT),
                                                  CHILDID_SELF, PROPID_ACC_NAME, Wide(name).c_str());

@@ -21,6 +21,11 @@ HWND CreateMemo(FormWindow& form, const RECT& layout);
 // The name screen readers give the control (Active Accessibility's name of its client area);
 // false when the system keeps no such names.
 bool SetAccessibleName(HWND control, const std::string& name);
+// The same name, given when a client (a screen reader, a test) first asks the control for its
+// accessible object, and at once after that: no accessibility service is loaded for a name
+// before anyone asks for one. Every client asks the window itself (WM_GETOBJECT) before it
+// reads a name.
+void NameWhenAsked(HWND control, const std::string& name);
 
 std::string TextOf(HWND window);
 void SetTextOf(HWND window, const std::string& text);

@@ -17,6 +17,9 @@ public:
     void Click();
 
     TNotifyEvent OnClick;
+
+protected:
+    Native* MakeNative() override;
 };
 
 // Sizes itself to its caption in its font; its left and top edges stay where they are.
@@ -30,6 +33,7 @@ public:
     // Its caption, unless it was given a name of its own.
     std::string AccessibleName() const override;
     void ScaleChanged() override { AdjustSize(); }
+    void FormMade() override;
 
 protected:
     void FontChanged() override;
@@ -44,6 +48,9 @@ public:
     explicit TEdit(TForm* form);
     std::string Text() const;
     void SetText(const std::string& text);
+
+protected:
+    Native* MakeNative() override;
 };
 
 // Multi-line text: words wrap, no scroll bars, the user may edit; Tab moves the focus on.
@@ -54,6 +61,9 @@ public:
     void SetText(const std::string& text);
     // Appends one line at the end; the lines already there stay as they are.
     void AppendLine(const std::string& line);
+
+protected:
+    Native* MakeNative() override;
 };
 
 // A lowered frame: the highlight rectangle one pixel right and down, the shadow one over it.

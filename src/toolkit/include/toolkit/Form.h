@@ -73,6 +73,10 @@ public:
 
     TForm* Form() const { return form_; }
 
+    // Toolkit-internal: the form's window was made after the control (see TForm): the control
+    // makes what it waited for.
+    virtual void FormMade() {}
+
 protected:
     virtual void FontChanged() {}
 
@@ -128,16 +132,30 @@ public:
     bool Focused() const;
     void SetAccessibleName(const std::string& name) override;
 
-    // Toolkit-internal.
-    Native* Handle() const { return native_.get(); }
+    // Toolkit-internal. The native window is made with the form's, where that waits.
+    Native* Handle() const;
+    void FormMade() override;
 
 protected:
-    // The concrete control hands its native window over once it is made; its font applies.
-    void SetNative(Native* native);
+    // The concrete control's native window, made by the back end; none for a control without
+    // a window of its own.
+    virtual Native* MakeNative() { return nullptr; }
+    // Called by the concrete control's constructor: the native window is made now, unless the
+    // form's window waits; then with the form's.
+    void MakeNativeUnlessWaiting();
     void FontChanged() override;
+    // The text the native window shows (a caption, an edit's text); held by the control until
+    // there is a native window to hold it.
+    std::string NativeText() const;
+    void SetNativeText(const std::string& text);
 
 private:
+    // Hands the native window over; the control's font applies.
+    void SetNative(Native* native);
+
     std::unique_ptr<Native, NativeDeleter> native_;
+    std::optional<std::string> text_;
+    bool boundsGiven_ = false;
     int tabOrder_ = -1;
 };
 
@@ -183,8 +201,16 @@ public:
 
     TNotifyEvent OnActivate;
 
-    // Toolkit-internal.
-    Native* Handle() const { return native_.get(); }
+    // Toolkit-internal. The window of a form after the main form is made at its first use (a
+    // show, a focus, a stroke, its handle): until then the form keeps what it is given, and a
+    // form that is never shown costs the program's start nothing of the window system. (Where
+    // the back end is a browser's, every form's window is made with the form.)
+    Native* Handle() const {
+        if (waiting_)
+            const_cast<TForm*>(this)->MakeNative(); // made now, it has been there all along
+        return native_.get();
+    }
+    bool Waiting() const { return waiting_; }
     void AddGraphicControl(TGraphicControl* control) { graphics_.push_back(control); }
     void AddWinControl(TWinControl* control) { windowed_.push_back(control); }
     void RemoveControl(const TControl* control);
@@ -215,7 +241,20 @@ public:
     void ScaleChanged();
 
 private:
+    // What a waiting form was given, for its window when it is made.
+    struct TWaitingState {
+        std::string Caption;
+        std::optional<TBorderStyle> BorderStyle;
+        std::optional<TSize> OuterSize;
+        std::optional<TSize> ClientSize;
+        bool ColorGiven = false;
+    };
+
+    void MakeNative();
+
     std::unique_ptr<Native, NativeDeleter> native_;
+    bool waiting_ = false;
+    std::unique_ptr<TWaitingState> waitingState_;
     std::unique_ptr<TFirstActivation> firstActivation_;
     std::unique_ptr<TCanvas> canvas_;
     std::vector<TGraphicControl*> graphics_;

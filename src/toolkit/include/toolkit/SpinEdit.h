@@ -33,6 +33,9 @@ public:
     void StepBy(int direction);
     void Leave();
 
+protected:
+    Native* MakeNative() override;
+
 private:
     std::int32_t minValue_ = 0;
     std::int32_t maxValue_ = 100;
