@@ -203,8 +203,7 @@ public:
 
     // Toolkit-internal. The window of a form after the main form is made at its first use (a
     // show, a focus, a stroke, its handle): until then the form keeps what it is given, and a
-    // form that is never shown costs the program's start nothing of the window system. (Where
-    // the back end is a browser's, every form's window is made with the form.)
+    // form that is never shown costs the program's start nothing of the window system.
     Native* Handle() const {
         if (waiting_)
             const_cast<TForm*>(this)->MakeNative(); // made now, it has been there all along
