@@ -59,7 +59,9 @@ mkdir -p "$source_dir" build/package
 # The files git tracks, as they are in the working tree (a tracked file deleted there stays out);
 # nothing else, so that no scratch file of a checkout ends up in the source package. Outside a
 # git checkout, the tree without the build folders.
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+# The files git tracks, where this folder is a checkout's top; elsewhere (a copy of the tree, even
+# one inside another checkout, as the second build of scripts/reproducible.sh) all of it.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
     git ls-files -z --cached |
         while IFS= read -r -d '' file; do
             if [ -e "$file" ] || [ -L "$file" ]; then

@@ -77,8 +77,16 @@ done
 work=$(realpath -m "${KALVORN_REPRODUCIBLE_DIR:-build/reproducible}")
 tree=$work/second/kalvorn-rebuilt
 prepare_second() {
+    # The folder is emptied: only one this script made (it leaves a mark there), or a new one.
+    if [ -e "$work" ] && [ ! -e "$work/.kalvorn-second-build" ] &&
+        [ -n "$(ls -A "$work" 2>/dev/null)" ]; then
+        echo "reproducible: $work is not empty and no second build made it: choose another" \
+            "KALVORN_REPRODUCIBLE_DIR" >&2
+        exit 1
+    fi
     rm -rf "$work"
     mkdir -p "$tree"
+    touch "$work/.kalvorn-second-build"
     git ls-files -z --cached |
         while IFS= read -r -d '' file; do
             if [ -e "$file" ] || [ -L "$file" ]; then

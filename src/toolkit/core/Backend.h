@@ -85,12 +85,11 @@ TSize TextExtent(TForm::Native& form, const TFont& font, const std::string& text
 // ---- Forms
 // ---------------------------------------------------------------------------------------
 
-// The window exists, hidden, from the form's creation on; the core asks for the window of a form
-// after the main form at that form's first use instead (TForm::Handle), and then for its
-// controls' windows, in their order of creation, and hands each what it was given meanwhile.
-// A form with an owner (the owner form's
-// window) stays above its owner's window and has no task-bar entry of its own; the owner may go
-// first, and its owned windows stay.
+// The main form's window exists, hidden, from the form's creation on; the core asks for the window
+// of a form after the main form at that form's first use (TForm::Handle), and then for its
+// controls' windows, in their order of creation, and hands each what it was given meanwhile. A
+// form with an owner (the owner form's window) stays above its owner's window and has no task-bar
+// entry of its own; the owner may go first, and its owned windows stay.
 TForm::Native* CreateForm(TForm& form, TForm::Native* owner);
 // Takes the controls' child windows with it; the controls go after their form's window.
 void Destroy(TForm::Native* form);

@@ -184,19 +184,9 @@ void TForm::NativeDeleter::operator()(Native* native) const {
     backend::Destroy(native);
 }
 
-namespace {
-
-#ifdef KALVORN_FORMS_WAIT
-constexpr bool FormsWait = true;
-#else
-constexpr bool FormsWait = false;
-#endif
-
-} // namespace
-
 TForm::TForm() : TComponent(nullptr), firstActivation_(std::make_unique<TFirstActivation>()) {
     const bool main = Application == nullptr || Application->MainForm() == nullptr;
-    if (FormsWait && !main) {
+    if (!main) {
         waiting_ = true;
         waitingState_ = std::make_unique<TWaitingState>();
     } else {
