@@ -44,6 +44,39 @@ TEST_F(FormRules, PositionIsTakenOnceAtTheFirstShow) {
     EXPECT_EQ(drive::FramePosition(*Data::Form2), (tk::TPoint{300, 150}));
 }
 
+// A form made after the main form (as the settings dialog is) makes its window at its first use.
+// Until then it holds what it is given; its window and its controls' windows, when they are made,
+// show just that: its caption and size, the controls' places and texts. Appending to a memo is a
+// use (the memo's window knows how its lines end).
+TEST_F(FormRules, AFormAfterTheMainFormShowsWhatItWasGivenBeforeItsWindowWasMade) {
+    auto form = std::make_unique<tk::TForm>();
+    EXPECT_TRUE(form->Waiting());
+    form->SetCaption("Skúška");
+    form->SetClientSize(220, 130);
+    auto* edit = new tk::TEdit(form.get());
+    edit->SetBounds(10, 10, 100, 21);
+    edit->SetText("3,46");
+    auto* memo = new tk::TMemo(form.get());
+    memo->SetBounds(10, 40, 150, 70);
+    memo->SetText("Memo1");
+    EXPECT_TRUE(form->Waiting()); // nothing has used its window yet
+    EXPECT_EQ(edit->Text(), "3,46");
+    EXPECT_EQ(memo->Text(), "Memo1");
+
+    memo->AppendLine("2.77 mm");
+    EXPECT_FALSE(form->Waiting());
+    EXPECT_EQ(memo->Text(), "Memo1\n2.77 mm");
+    EXPECT_EQ(edit->Text(), "3,46"); // now the window's own
+
+    form->Show();
+    ASSERT_TRUE(WaitFor([&] { return drive::IsActive(*form); }));
+    EXPECT_EQ(drive::ClientSize(*form), (tk::TSize{220, 130}));
+    EXPECT_EQ(drive::Bounds(*edit), (tk::TRect{10, 10, 100, 21}));
+    EXPECT_EQ(drive::Bounds(*memo), (tk::TRect{10, 40, 150, 70}));
+    EXPECT_EQ(drive::WindowsOf(*form), 1); // shown with its caption
+    form->Hide();
+}
+
 // A graphic control whose constructor fails after the form took it on.
 class FailingBevel : public tk::TBevel {
 public:
