@@ -62,13 +62,7 @@ mkdir -p "$source_dir" build/package
 # The files git tracks, where this folder is a checkout's top; elsewhere (a copy of the tree, even
 # one inside another checkout, as the second build of scripts/reproducible.sh) all of it.
 if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
-    git ls-files -z --cached |
-        while IFS= read -r -d '' file; do
-            if [ -e "$file" ] || [ -L "$file" ]; then
-                printf '%s\0' "$file"
-            fi
-        done |
-        tar --null --no-recursion --files-from=- -cf - | tar -xf - -C "$source_dir"
+    copy_tracked_files "$source_dir"
 else
     tar --exclude=./.git --exclude='./build*' --exclude=./out --exclude='./obj-*' -cf - . |
         tar -xf - -C "$source_dir"

@@ -99,3 +99,15 @@ WEB_TEST_PACKAGES=(chromium firefox-esr build-essential)
 # would be some 700 packages, 900 MB, of format readers; without them it still shows where the
 # bytes differ.
 REPRO_PACKAGES=(diffoscope-minimal faketime)
+
+# Copies the files git tracks, as they are in the working tree (deleted ones left out), into the
+# folder DEST: run at a checkout's top.
+copy_tracked_files() {
+    git ls-files -z --cached |
+        while IFS= read -r -d '' file; do
+            if [ -e "$file" ] || [ -L "$file" ]; then
+                printf '%s\0' "$file"
+            fi
+        done |
+        tar --null --no-recursion --files-from=- -cf - | tar -xf - -C "$1"
+}

@@ -87,13 +87,7 @@ prepare_second() {
     rm -rf "$work"
     mkdir -p "$tree"
     touch "$work/.kalvorn-second-build"
-    git ls-files -z --cached |
-        while IFS= read -r -d '' file; do
-            if [ -e "$file" ] || [ -L "$file" ]; then
-                printf '%s\0' "$file"
-            fi
-        done |
-        tar --null --no-recursion --files-from=- -cf - | tar -xf - -C "$tree"
+    copy_tracked_files "$tree"
 
     rebuilder=kalvorn-rebuild
     if [ "$(id -u)" -eq 0 ]; then
