@@ -142,18 +142,21 @@ if(NOT kept STREQUAL "kept\n")
 endif()
 expect_nothing_beside(folder.csv)
 # A write that fails half-way: a limit on the size of files a process may write, far below the
-# table's, as a full disk would. (Wine's own files would meet the limit first.)
+# table's, as a full disk would; with the limit's signal ignored, and with it left as the kernel
+# has it, which would end the process. (Wine's own files would meet the limit first.)
 if(NOT EMULATOR)
-  file(WRITE ${WORK}/limited.csv "an older key, whole\r\nto the last byte\n")
-  file(COPY_FILE ${WORK}/limited.csv ${WORK}/limited.old)
-  execute_process(
-    COMMAND sh -c "trap '' XFSZ; ulimit -f 1 && exec \"$0\" \"$@\"" ${KEY} --starts 1000
-            -o ${WORK}/limited.csv
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 1 OR NOT out STREQUAL ""
-     OR NOT err MATCHES "^kalvorn-key: \"[^\n]*limited\\.csv\" could not be written completely: [^\n]+\n$")
-    message(FATAL_ERROR "kalvorn-key -o beyond the file size limit: status ${status}\n${out}\n${err}")
-  endif()
-  expect_same(limited.old limited.csv "-o beyond the file size limit keeps the old file")
-  expect_nothing_beside(limited.csv)
+  foreach(signal "trap '' XFSZ; " "")
+    file(WRITE ${WORK}/limited.csv "an older key, whole\r\nto the last byte\n")
+    file(COPY_FILE ${WORK}/limited.csv ${WORK}/limited.old)
+    execute_process(
+      COMMAND sh -c "${signal}ulimit -f 1 && exec \"$0\" \"$@\"" ${KEY} --starts 1000
+              -o ${WORK}/limited.csv
+      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 1 OR NOT out STREQUAL ""
+       OR NOT err MATCHES "^kalvorn-key: \"[^\n]*limited\\.csv\" could not be written completely: [^\n]+\n$")
+      message(FATAL_ERROR "kalvorn-key -o beyond the file size limit (${signal}): status ${status}\n${out}\n${err}")
+    endif()
+    expect_same(limited.old limited.csv "-o beyond the file size limit keeps the old file")
+    expect_nothing_beside(limited.csv)
+  endforeach()
 endif()

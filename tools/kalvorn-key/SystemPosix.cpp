@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,9 +40,39 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return {argv + (argc > 0 ? 1 : 0), argv + argc};
 }
 
+namespace {
+
+// Over the limit on the size of a process's files, the kernel ends the process with SIGXFSZ in
+// the middle of a write, and the new file would be left half-written beside the old one. While
+// the signal is ignored the write fails with EFBIG instead, as on a full disk, and the file is
+// removed. The caller's handling of the signal comes back afterwards.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        saved_ = sigaction(SIGXFSZ, &ignore, &old_) == 0;
+    }
+    ~FileSizeSignalIgnored() {
+        if (saved_) {
+            sigaction(SIGXFSZ, &old_, nullptr);
+        }
+    }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction old_ {};
+    bool saved_ = false;
+};
+
+} // namespace
+
 std::optional<ReplaceFailure> WriteWholeFile(const std::string& destination,
                                              const std::function<bool(std::FILE*)>& write) {
     using Step = ReplaceFailure::Step;
+    const FileSizeSignalIgnored sizeLimitShowsAsAnError;
     // A symbolic link stays a link: the file it names is the one replaced, as a write through the
     // link replaced its contents before. (A link to nothing yet is replaced by the new file.)
     std::string path = destination;
