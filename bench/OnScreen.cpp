@@ -13,8 +13,9 @@
 // (VmHWM just before the close), maxrss_kb (wait4), close_ms (close request to exit), exit,
 // and with --idle-s: idle_cpu_ms, idle_switches (voluntary and involuntary, all threads),
 // threads. Exit status 0 only when the window appeared and was painted and the program closed by
-// itself when asked; 3 when the window was mapped before it could be watched (a busy machine), so
-// the run is to be repeated.
+// itself when asked; 3 when the window was mapped before it could be watched (a busy machine), and
+// 4 when it was not painted within the time limit (a hang, or a machine too busy), so the run is
+// to be repeated.
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -458,6 +459,8 @@ int main(int argc, char** argv) {
         std::puts("missed=1");
         return 3;
     }
+    if (!watcher.PaintedMs())
+        return 4;
     const bool ok = watcher.ExposedMs() && watcher.PaintedMs() && closedByItself &&
                     WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return ok ? 0 : 1;

@@ -4,13 +4,17 @@
 # a log/ folder in it).
 
 # One run through bench_onscreen; its key=value lines go to stdout. A run whose window was mapped
-# before it could be watched (a busy machine) is repeated.
+# before it could be watched, or not painted within bench_onscreen's time limit (a busy machine),
+# is repeated, and said so on standard error; five such runs in a row end the measurement.
 launch() {
     local status
     for _ in 1 2 3 4 5; do
         status=0
         "${run_env[@]}" "$onscreen" "$@" 2>>"$work/log/programs" >"$work/run" || status=$?
-        [ "$status" -eq 3 ] && continue
+        if [ "$status" -eq 3 ] || [ "$status" -eq 4 ]; then
+            [ "$status" -eq 3 ] || echo "(a run's window was not painted in time: run again)" >&2
+            continue
+        fi
         if [ "$status" -ne 0 ]; then
             echo "a measured run failed:" >&2
             cat "$work/run" "$work/log/programs" >&2
@@ -19,7 +23,9 @@ launch() {
         cat "$work/run"
         return 0
     done
-    echo "the window was mapped before it could be watched, five times in a row" >&2
+    echo "the window was mapped before it could be watched, or not painted in time, five times" \
+        "in a row; the last run's logs:" >&2
+    cat "$work/run" "$work/log/programs" >&2
     exit 1
 }
 
