@@ -8,7 +8,8 @@
 //                Medians, ranges and the ratio.
 //   tick         the page's main-thread time (the DevTools protocol's TaskDuration) over a stretch
 //                of a fall, less that of as long a stretch of the idle bench, per tick of the
-//                program's 100 ms timer.
+//                program's 100 ms timer; and the timer tasks' own time, traced, as wall time and
+//                as the main thread's CPU time.
 //
 // Usage: node bench/web/speed.mjs KALVORN_HTML [--runs N] [--seconds S]
 import fs from 'node:fs';
@@ -143,6 +144,9 @@ await page.tracing.stop();
 const events = JSON.parse(fs.readFileSync(trace, 'utf8')).traceEvents;
 const timerFires = events.filter((e) => e.name === 'TimerFire' && e.ph === 'X');
 const timerMs = timerFires.reduce((sum, e) => sum + (e.dur || 0), 0) / 1000;
+// The same tasks' CPU time on the main thread: what they cost the page, less the time the thread
+// waited for a core on a busy machine.
+const timerCpuMs = timerFires.reduce((sum, e) => sum + (e.tdur || 0), 0) / 1000;
 const ticks = seconds * 10;
 console.log(`tick, ${seconds} s of a fall (${ticks} ticks of 100 ms) against ${seconds} s idle:`);
 console.log(`  main thread idle ${fmt(idle * 1000)} ms, falling ${fmt(falling * 1000)} ms`);
@@ -150,5 +154,7 @@ console.log(`  per tick, all     ${((falling - idle) * 1000 / ticks).toFixed(3)}
   '(the timer task and the frame it makes, traced)');
 console.log(`  per timer task    ${(timerMs / Math.max(1, timerFires.length)).toFixed(3)} ms ` +
   `(${timerFires.length} timer tasks, the tick's own run)`);
+console.log(`  per timer task    ${(timerCpuMs / Math.max(1, timerFires.length)).toFixed(3)} ms ` +
+  'of the main thread\'s CPU time (the same tasks)');
 await browser.close();
 fs.rmSync(work, { recursive: true, force: true });
