@@ -61,6 +61,7 @@ const QStringList& Families(const std::string& name) {
     static std::map<std::string, QStringList> known;
     auto found = known.find(name);
     if (found == known.end()) {
+        WaitForFontconfig();
         const QString family = QString::fromStdString(name);
         const QStringList substitutes = QFont::substitutes(family);
         QStringList families{family};
