@@ -9,9 +9,9 @@
 // waited for on a pidfd, so a hang is seen at once and ended after a time limit.
 //
 // Output, one "key=value" line each: mapped_ms, exposed_ms, painted_ms (from the fork),
-// painted_cpu_ms (CPU of all the program's threads until its first paint was seen), hwm_kb
-// (VmHWM just before the close), maxrss_kb (wait4), close_ms (close request to exit), exit,
-// and with --idle-s: idle_cpu_ms, idle_switches (voluntary and involuntary, all threads),
+// painted_cpu_ms (CPU of all the program's threads, ended ones too, until its first paint was
+// seen), hwm_kb (VmHWM just before the close), maxrss_kb (wait4), close_ms (close request to exit),
+// exit, and with --idle-s: idle_cpu_ms, idle_switches (voluntary and involuntary, all threads),
 // threads. Exit status 0 only when the window appeared and was painted and the program closed by
 // itself when asked; 3 when the window was mapped before it could be watched (a busy machine), and
 // 4 when it was not painted within the time limit (a hang, or a machine too busy), so the run is
@@ -125,8 +125,14 @@ long CpuTicks(pid_t pid) {
     return std::atol(fields[11].c_str()) + std::atol(fields[12].c_str());
 }
 
-// CPU time of all the process's threads so far, in ms, to the nanosecond (schedstat).
+// CPU time of the whole process so far, in ms, to the nanosecond: its process CPU clock, which
+// counts the threads that have already ended too. The threads' own schedstat figures, where the
+// clock cannot be read, count only the threads still running.
 double CpuMs(pid_t pid) {
+    clockid_t clock{};
+    timespec ts{};
+    if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &ts) == 0)
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
     double total = 0;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(tasks.c_str()), closedir);

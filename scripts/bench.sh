@@ -8,6 +8,9 @@
 #             from outside over the X protocol, CPU until then, and peak memory; medians, ranges
 #             and ratios. The bare window with one line of text runs in the same rounds, to show
 #             what drawing any text costs.
+#             Under callgrind, without a window manager: the instructions of Kalvorn and of the
+#             window with text from the start to the first paint (bench_first_paint_exit ends
+#             them there), all threads and the main thread alone.
 #   idle      Kalvorn and the bare window left alone for 10 s once started: CPU and wake-ups.
 #   tick      the CPU cost of one tick of a whole fall, offscreen with a clock the benchmark
 #             advances; instructions per tick under callgrind.
@@ -39,7 +42,7 @@ build=build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALVORN_BUILD_TESTS=OFF \
     -DKALVORN_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target Kalvorn bench_bare_window bench_text_window bench_onscreen bench_tick \
-    -j 2 >/dev/null
+    bench_first_paint_exit -j 2 >/dev/null
 kalvorn=$build/Kalvorn
 bare=$build/bench/bench_bare_window
 text=$build/bench/bench_text_window
@@ -192,6 +195,39 @@ x_session_stop_wm
 
 startup_rounds nowm
 startup_report nowm "without a window manager"
+
+# Instructions from the start to the first paint: all threads' and the main thread's, in
+# millions. The preloaded library ends the program at its first paint; callgrind writes one file
+# a thread, the main thread's first.
+first_paint_instructions() {
+    local program=$1 pid watchdog status=0 file
+    rm -f "$work"/first-paint.*
+    # env and valgrind start the program in their own process: its files carry this number.
+    "${run_env[@]}" LD_PRELOAD="$PWD/$build/bench/libbench_first_paint_exit.so" \
+        valgrind --tool=callgrind --separate-threads=yes \
+        --callgrind-out-file="$work/first-paint.%p" "$program" >/dev/null \
+        2>>"$work/log/callgrind" &
+    pid=$!
+    (sleep 120 && kill "$pid") 2>/dev/null &
+    watchdog=$!
+    wait "$pid" || status=$?
+    kill "$watchdog" 2>/dev/null || true
+    wait "$watchdog" 2>/dev/null || true
+    if [ "$status" -ne 0 ]; then
+        echo "$program did not reach its first paint under callgrind" >&2
+        exit 1
+    fi
+    for file in "$work/first-paint.$pid"-*; do
+        sed -n 's/^summary: *//p; s/^totals: *//p' "$file" | head -1
+    done | awk '{ total += $1; if (NR == 1) main = $1 }
+                END { printf "%.1f million (main thread %.1f)", total / 1e6, main / 1e6 }'
+}
+if [ "$callgrind" -eq 1 ]; then
+    echo
+    echo "Instructions from the start to the first paint, without a window manager (callgrind)"
+    echo "  Kalvorn                $(first_paint_instructions "$kalvorn")"
+    echo "  bare window with text  $(first_paint_instructions "$text")"
+fi
 
 echo
 echo "One tick of a fall, offscreen (default settings, the clock advanced 100 ms a tick)"

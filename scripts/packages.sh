@@ -38,12 +38,13 @@ require_packages() {
     "${wrapper[@]}" apt-get install -y -q "${options[@]}" "${missing[@]}" >/dev/null
 }
 
-# What building the program needs; Qt's platform plugins, its SVG plugin for the window icon and
+# What building the program needs (fontconfig's headers too: the Qt back end starts fontconfig's
+# set-up itself); Qt's platform plugins, its SVG plugin for the window icon and
 # the Liberation fonts, whose metrics the layout's Windows fonts are mapped to, are needed to run
 # it. fast_float (header-only) reads numbers where the C++ library has no floating from_chars, and
 # the model's own tests compare it with the library's everywhere.
-BUILD_PACKAGES=(build-essential cmake qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-liberation
-    libfast-float-dev)
+BUILD_PACKAGES=(build-essential cmake qt6-base-dev libfontconfig-dev qt6-qpa-plugins libqt6svg6
+    fonts-liberation libfast-float-dev)
 # The tests make the Slovak and English locales they run the answer key in from locales' sources.
 TEST_PACKAGES=(libgtest-dev locales)
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.

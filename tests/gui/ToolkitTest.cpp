@@ -104,8 +104,9 @@ TEST(Fonts, LayoutFamiliesGetTheFacesQtPicksForTheirNames) {
             EXPECT_EQ(QFontInfo(ours).styleName(), QFontInfo(byName).styleName())
                 << label.toStdString();
             // The last characters are not in the Liberation faces: they come from the fallback
-            // fonts.
-            const QString text = QStringLiteral("Viskozita 0.00 s Dráha Možnosti ✓∮");
+            // fonts. The arrows come from another face where the fixed-pitch face's fallback
+            // fonts are sorted in a typewriter face's order.
+            const QString text = QStringLiteral("Viskozita 0.00 s Dráha Možnosti ✓∮↖↗↘↙↵⇄⇆");
             EXPECT_EQ(QFontMetrics(ours).horizontalAdvance(text),
                       QFontMetrics(byName).horizontalAdvance(text))
                 << label.toStdString();

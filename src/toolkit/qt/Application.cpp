@@ -20,10 +20,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include <dirent.h>
+#include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace tk {
@@ -119,7 +122,23 @@ bool ThemeMayHoldIcon(const QString& name) {
            std::any_of(fallbacks.begin(), fallbacks.end(), holds(0));
 }
 
+// fontconfig reads its configuration and its font caches at the first font Qt uses, the larger
+// part of the start-up's text. It needs nothing of Qt, so it runs on a thread of its own from
+// the application's start, while Qt connects to the display and the program goes on up to its
+// first font; WaitForFontconfig is called before anything that may use one, since a second
+// caller meanwhile would read it all over again.
+std::jthread& FontconfigSetUp() {
+    static std::jthread thread;
+    return thread;
+}
+
 } // namespace
+
+void WaitForFontconfig() {
+    std::jthread& thread = FontconfigSetUp();
+    if (thread.joinable())
+        thread.join();
+}
 
 namespace qt {
 
@@ -136,6 +155,12 @@ TApplication::Native* CreateApplication(int& argc, char** argv) {
     // Qt needs one string at least, even when the program was started with an empty argv.
     static char noName[] = "";
     native->argv[0] = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : noName;
+#ifdef M_ARENA_MAX
+    // One heap for every thread: on a heap of its own, the set-up's thread would leave what
+    // fontconfig keeps for the whole run on pages of their own, about 130 KiB more at the peak.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    FontconfigSetUp() = std::jthread([] { FcInit(); });
     native->app = std::make_unique<QApplication>(native->argc, native->argv);
     InstallFontSubstitutes();
     InstallAccessibility();
@@ -183,6 +208,7 @@ void SystemBeep() {
 }
 
 void ShowErrorBox(const std::string& caption, const std::string& message) {
+    WaitForFontconfig();
     // Over the program's active window, which it belongs to, as on Windows.
     QWidget* over = QApplication::activeWindow();
     if (!ErrorBoxReturnsAtOnce()) {

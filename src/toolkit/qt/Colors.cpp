@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace tk {
 
@@ -45,16 +46,34 @@ bool Installed(const QString& family) {
 // first work out fontconfig's fallback fonts for the family it lacks, a few million
 // instructions at start-up for each such family, and then take that same first substitute; the
 // face, and the fonts that stand in for characters it lacks, are the same either way.
+//
+// Of the substitutes after the first, only the installed ones are asked for. Qt takes the
+// families after the first as fallback families, and for a font that has any it sorts
+// fontconfig's fallback fonts when the font is first used, again a few million instructions
+// for each face; for a font of one family, only when a character its face lacks is first
+// drawn. A fallback family that is not installed stands for nothing of its own: for a
+// character the face lacks, Qt would take fontconfig's best match for it, the face itself
+// again, and go on to the same fallback fonts. Not so for a fixed-pitch face: sorted late, its
+// fallback fonts are sorted as a typewriter face's, in another order (some arrows would come
+// from another face), so it keeps all its substitutes.
 const QStringList& Families(const std::string& name) {
     // Used on the GUI thread only; like Qt, it reads the installed fonts once.
     static std::map<std::string, QStringList> known;
     auto found = known.find(name);
     if (found == known.end()) {
+        WaitForFontconfig();
         const QString family = QString::fromStdString(name);
         const QStringList substitutes = QFont::substitutes(family);
-        const bool bySubstitutes =
-            !substitutes.isEmpty() && !Installed(family) && Installed(substitutes.front());
-        found = known.emplace(name, bySubstitutes ? substitutes : QStringList{family}).first;
+        QStringList families{family};
+        if (!substitutes.isEmpty() && !Installed(family) && Installed(substitutes.front())) {
+            families = substitutes;
+            if (!QFontDatabase::isFixedPitch(substitutes.front()))
+                families.erase(
+                    std::remove_if(families.begin() + 1, families.end(),
+                                   [](const QString& candidate) { return !Installed(candidate); }),
+                    families.end());
+        }
+        found = known.emplace(name, std::move(families)).first;
     }
     return found->second;
 }

@@ -29,6 +29,7 @@ Qt::WindowFlags FlagsFor(TBorderStyle style) {
 } // namespace
 
 TForm::Native* CreateForm(TForm& form, TForm::Native* owner) {
+    WaitForFontconfig(); // its controls may use fonts as soon as they are made
     auto native = std::make_unique<TForm::Native>();
     native->widget = std::make_unique<FormWidget>(&form, FlagsFor(TBorderStyle::bsSingle));
     // Owned through the system windows, not as a child widget, whose parent would delete it: the
