@@ -4,6 +4,7 @@
 #include "Gdi.h"
 #include "Native.h"
 #include "NativeControls.h"
+#include "Subclass.h"
 #include "WideText.h"
 
 #include "Backend.h"
@@ -202,19 +203,19 @@ constexpr UINT_PTR ChildSubclassId = 1;
 LRESULT CALLBACK ForgetWhenGone(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                 DWORD_PTR data) {
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, &ForgetWhenGone, ChildSubclassId);
+        win32::RemoveProcedure(window, &ForgetWhenGone, ChildSubclassId);
         auto* control = reinterpret_cast<TWinControl::Native*>(data);
         control->window = nullptr;
         control->focus = nullptr;
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return win32::CallNextProcedure(window, message, wParam, lParam);
 }
 
 } // namespace
 
 void ForgetWindowWhenGone(TWinControl::Native& control) {
-    SetWindowSubclass(control.window, &ForgetWhenGone, ChildSubclassId,
-                      reinterpret_cast<DWORD_PTR>(&control));
+    win32::AddProcedure(control.window, &ForgetWhenGone, ChildSubclassId,
+                        reinterpret_cast<DWORD_PTR>(&control));
 }
 
 void Destroy(TWinControl::Native* control) {

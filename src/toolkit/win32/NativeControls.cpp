@@ -2,6 +2,7 @@
 
 #include "Accessible.h"
 #include "ScreenReaderLibraries.h"
+#include "Subclass.h"
 #include "System.h"
 #include "WideText.h"
 
@@ -42,7 +43,7 @@ constexpr UINT_PTR MemoSubclassId = 1;
 // windows have no cancel button), and tabbing in selects nothing, so that typing after it does
 // not replace the log. Enter, the arrows and typing stay with the log.
 LRESULT OnMemoGetDlgCode(HWND memo, WPARAM wParam, LPARAM lParam) {
-    LRESULT code = DefSubclassProc(memo, WM_GETDLGCODE, wParam, lParam);
+    LRESULT code = CallNextProcedure(memo, WM_GETDLGCODE, wParam, lParam);
     code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_HASSETSEL);
     const auto* message = reinterpret_cast<const MSG*>(lParam);
     if (message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_RETURN)
@@ -54,22 +55,22 @@ LRESULT OnMemoKey(HWND memo, UINT message, WPARAM wParam, LPARAM lParam) {
     // Escape reaches the log itself only past the dialog manager; it does nothing there either.
     if (wParam == VK_ESCAPE)
         return 0;
-    return DefSubclassProc(memo, message, wParam, lParam);
+    return CallNextProcedure(memo, message, wParam, lParam);
 }
 
 LRESULT CALLBACK MemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                DWORD_PTR) {
     switch (message) {
     case WM_NCDESTROY: // the memo's last message: the subclass goes with it
-        RemoveWindowSubclass(window, &MemoProcedure, MemoSubclassId);
-        return DefSubclassProc(window, message, wParam, lParam);
+        RemoveProcedure(window, &MemoProcedure, MemoSubclassId);
+        return CallNextProcedure(window, message, wParam, lParam);
     case WM_GETDLGCODE:
         return OnMemoGetDlgCode(window, wParam, lParam);
     case WM_KEYDOWN:
     case WM_CHAR: // the Escape character has the key's number
         return OnMemoKey(window, message, wParam, lParam);
     default:
-        return DefSubclassProc(window, message, wParam, lParam);
+        return CallNextProcedure(window, message, wParam, lParam);
     }
 }
 
@@ -90,7 +91,7 @@ HWND CreateMemo(FormWindow& form, const RECT& layout) {
         L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
         WS_EX_CLIENTEDGE, layout);
     SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
-    SetWindowSubclass(memo, &MemoProcedure, MemoSubclassId, 0);
+    AddProcedure(memo, &MemoProcedure, MemoSubclassId, 0);
     return memo;
 }
 
@@ -109,7 +110,7 @@ LRESULT CALLBACK NameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
                                DWORD_PTR data) {
     auto* pending = reinterpret_cast<PendingName*>(data);
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, &NameProcedure, NameSubclassId);
+        RemoveProcedure(window, &NameProcedure, NameSubclassId);
         RemovePropW(window, NameProperty);
         std::unique_ptr<PendingName> gone(pending);
     } else if (message == WM_GETOBJECT && !pending->given) {
@@ -121,7 +122,7 @@ LRESULT CALLBACK NameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
             // No room to give it: the control goes unnamed, as where the system keeps no names.
         }
     }
-    return DefSubclassProc(window, message, wParam, lParam);
+    return CallNextProcedure(window, message, wParam, lParam);
 }
 
 } // namespace
@@ -138,8 +139,8 @@ void NameWhenAsked(HWND control, const std::string& name) {
         SetAccessibleName(control, name);
         return;
     }
-    if (SetWindowSubclass(control, &NameProcedure, NameSubclassId,
-                          reinterpret_cast<DWORD_PTR>(pending.get())) == FALSE) {
+    if (!AddProcedure(control, &NameProcedure, NameSubclassId,
+                      reinterpret_cast<DWORD_PTR>(pending.get()))) {
         RemovePropW(control, NameProperty);
         SetAccessibleName(control, name);
         return;

@@ -2,6 +2,7 @@
 
 #include "Accessible.h"
 #include "FormWindow.h"
+#include "Subclass.h"
 #include "System.h"
 #include "WideText.h"
 
@@ -208,8 +209,7 @@ NumberField::NumberField(FormWindow& form, NumberFieldHost& host, const RECT& la
     }
     // Whatever is pasted arrives whole: without this an EDIT keeps 32,767 characters.
     SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
-    SetWindowSubclass(edit_, &NumberField::EditProcedure, SubclassId,
-                      reinterpret_cast<DWORD_PTR>(this));
+    AddProcedure(edit_, &NumberField::EditProcedure, SubclassId, reinterpret_cast<DWORD_PTR>(this));
     PlaceButtons();
 }
 
@@ -220,7 +220,7 @@ NumberField::~NumberField() {
 void NumberField::DestroyEdit() {
     if (edit_ != nullptr) { // not gone with the form's window already
         // First, so that no message of the EDIT's end reaches the rules, which are going.
-        RemoveWindowSubclass(edit_, &NumberField::EditProcedure, SubclassId);
+        RemoveProcedure(edit_, &NumberField::EditProcedure, SubclassId);
         form_.ForgetChild(edit_);
         DestroyWindow(edit_);
         edit_ = nullptr;
@@ -275,9 +275,9 @@ LRESULT CALLBACK NumberField::EditProcedure(HWND window, UINT message, WPARAM wP
     if (message == WM_NCDESTROY) {
         // The EDIT's last message, when it goes with the form's window before the field goes:
         // the subclass ends with it, and the field no longer holds its handle.
-        RemoveWindowSubclass(window, &NumberField::EditProcedure, SubclassId);
+        RemoveProcedure(window, &NumberField::EditProcedure, SubclassId);
         field->edit_ = nullptr;
-        return DefSubclassProc(window, message, wParam, lParam);
+        return CallNextProcedure(window, message, wParam, lParam);
     }
     // Whatever is thrown ends the message here: a key the filter did not judge is not typed.
     LRESULT result = 0;
@@ -298,7 +298,7 @@ LRESULT NumberField::EditMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IME_COMPOSITION:
         return OnImeComposition(wParam, lParam);
     default:
-        return DefSubclassProc(edit_, message, wParam, lParam);
+        return CallNextProcedure(edit_, message, wParam, lParam);
     }
 }
 
@@ -323,7 +323,7 @@ LRESULT NumberField::OnChar(WPARAM wParam, LPARAM lParam) {
     switch (NumberFieldTyping(key, host_.DecimalSeparator())) {
     case TTyping::Pass:
         for (wchar_t part : typed)
-            DefSubclassProc(edit_, WM_CHAR, part, lParam);
+            CallNextProcedure(edit_, WM_CHAR, part, lParam);
         return 0;
     case TTyping::Refuse:
         host_.Beep();
@@ -357,7 +357,7 @@ LRESULT NumberField::OnImeComposition(WPARAM wParam, LPARAM lParam) {
                                            GCS_RESULTREADCLAUSE);
         }
     }
-    return DefSubclassProc(edit_, WM_IME_COMPOSITION, wParam, lParam);
+    return CallNextProcedure(edit_, WM_IME_COMPOSITION, wParam, lParam);
 }
 
 LRESULT NumberField::OnKeyDown(WPARAM wParam, LPARAM lParam) {
@@ -379,11 +379,11 @@ LRESULT NumberField::OnKeyDown(WPARAM wParam, LPARAM lParam) {
             return 0;
         }
     }
-    return DefSubclassProc(edit_, WM_KEYDOWN, wParam, lParam);
+    return CallNextProcedure(edit_, WM_KEYDOWN, wParam, lParam);
 }
 
 LRESULT NumberField::OnGetDlgCode(WPARAM wParam, LPARAM lParam) {
-    LRESULT code = DefSubclassProc(edit_, WM_GETDLGCODE, wParam, lParam);
+    LRESULT code = CallNextProcedure(edit_, WM_GETDLGCODE, wParam, lParam);
     // Enter comes to the field, whose filter refuses it with the beep, instead of going to the
     // dialog manager as a press of a default button.
     const auto* message = reinterpret_cast<const MSG*>(lParam);
@@ -393,7 +393,8 @@ LRESULT NumberField::OnGetDlgCode(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT NumberField::OnKillFocus(HWND next) {
-    const LRESULT result = DefSubclassProc(edit_, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
+    const LRESULT result =
+        CallNextProcedure(edit_, WM_KILLFOCUS, reinterpret_cast<WPARAM>(next), 0);
     HWND form = GetAncestor(edit_, GA_ROOT);
     const TFocusTarget target = next == nullptr                      ? TFocusTarget::Nowhere
                                 : next == form                       ? TFocusTarget::TheWindowItself
