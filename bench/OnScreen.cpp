@@ -412,6 +412,9 @@ int main(int argc, char** argv) {
     const double limit = options.timeoutS * 1e3;
     bool alive =
         Wait(watcher, pidfd, pid, t0, limit, [&] { return watcher.PaintedMs().has_value(); });
+    // Still running, unpainted, at the time limit: a hang or a machine too busy, not a program
+    // that ended (or never started) without a window.
+    const bool unpaintedInTime = alive && !watcher.PaintedMs();
     if (alive && watcher.PaintedMs())
         alive = Wait(watcher, pidfd, pid, t0, *watcher.PaintedMs() + options.settleMs,
                      [] { return false; });
@@ -465,7 +468,7 @@ int main(int argc, char** argv) {
         std::puts("missed=1");
         return 3;
     }
-    if (!watcher.PaintedMs())
+    if (unpaintedInTime)
         return 4;
     const bool ok = watcher.ExposedMs() && watcher.PaintedMs() && closedByItself &&
                     WIFEXITED(status) && WEXITSTATUS(status) == 0;

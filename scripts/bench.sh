@@ -211,6 +211,8 @@ first_paint_instructions() {
     (sleep 120 && kill "$pid") 2>/dev/null &
     watchdog=$!
     wait "$pid" || status=$?
+    # Its sleep too, which would otherwise sit out its two minutes.
+    pkill -P "$watchdog" 2>/dev/null || true
     kill "$watchdog" 2>/dev/null || true
     wait "$watchdog" 2>/dev/null || true
     if [ "$status" -ne 0 ]; then

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -84,10 +85,13 @@ TEST_F(Subclass, AProcedureThatTakesItselfOffLetsTheMessageGoOn) {
 }
 
 TEST_F(Subclass, TheWindowsLastMessageReachesEachProcedureAndTheChainGoesWithIt) {
+    const std::size_t chains = tk::win32::WindowsWithProcedures();
     ASSERT_TRUE(tk::win32::AddProcedure(window, &Note, 1, 'a'));
     ASSERT_TRUE(tk::win32::AddProcedure(window, &Note, 2, 'b'));
+    EXPECT_EQ(tk::win32::WindowsWithProcedures(), chains + 1);
     ASSERT_TRUE(DestroyWindow(window));
     EXPECT_EQ(seen, "ba");
+    EXPECT_EQ(tk::win32::WindowsWithProcedures(), chains);
     // A window made afterwards, whatever handle it gets, starts with no procedures in front.
     HWND next = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);

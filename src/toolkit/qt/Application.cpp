@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -160,7 +161,12 @@ TApplication::Native* CreateApplication(int& argc, char** argv) {
     // fontconfig keeps for the whole run on pages of their own, about 130 KiB more at the peak.
     mallopt(M_ARENA_MAX, 1);
 #endif
-    FontconfigSetUp() = std::jthread([] { FcInit(); });
+    try {
+        FontconfigSetUp() = std::jthread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a limit on processes): Qt sets fontconfig up itself, at its first
+        // font, as without this thread.
+    }
     native->app = std::make_unique<QApplication>(native->argc, native->argv);
     InstallFontSubstitutes();
     InstallAccessibility();
@@ -171,6 +177,9 @@ TApplication::Native* CreateApplication(int& argc, char** argv) {
 }
 
 void Destroy(TApplication::Native* application) {
+    // Qt's font database, going with the application, asks fontconfig for its configuration even
+    // where no font was ever used: that would set it up a second time, beside the thread.
+    WaitForFontconfig();
     for (const QPointer<QMessageBox>& box : std::exchange(OpenBoxes(), {}))
         delete box.data();
     std::default_delete<TApplication::Native>()(application);

@@ -147,4 +147,8 @@ LRESULT CallNextProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam); // not from within its chain
 }
 
+std::size_t WindowsWithProcedures() {
+    return Chains().size();
+}
+
 } // namespace tk::win32

@@ -12,6 +12,8 @@
 
 #include <commctrl.h>
 
+#include <cstddef>
+
 namespace tk::win32 {
 
 // Puts procedure (with id) in front of the window's procedures; a procedure already there
@@ -22,5 +24,8 @@ void RemoveProcedure(HWND window, SUBCLASSPROC procedure, UINT_PTR id);
 // Hands the message to the next procedure of the window, from within a procedure of its
 // chain; at the end, the window's own.
 LRESULT CallNextProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// How many windows have a chain: one goes with its window's last message. For the tests, which
+// cannot make a new window take an old one's handle.
+std::size_t WindowsWithProcedures();
 
 } // namespace tk::win32
