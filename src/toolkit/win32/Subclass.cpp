@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tk::win32 {
@@ -34,8 +35,8 @@ struct Passage {
 };
 
 // The windows belong to the program's one thread of windows.
-std::unordered_map<HWND, Chain*>& Chains() {
-    static std::unordered_map<HWND, Chain*> chains;
+std::unordered_map<HWND, std::unique_ptr<Chain>>& Chains() {
+    static std::unordered_map<HWND, std::unique_ptr<Chain>> chains;
     return chains;
 }
 
@@ -70,7 +71,7 @@ LRESULT CALLBACK ChainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     const auto found = Chains().find(window);
     if (found == Chains().end())
         return DefWindowProcW(window, message, wParam, lParam);
-    Chain* chain = found->second;
+    Chain* chain = found->second.get();
     Passage passage{window, chain, chain->procedures.size(), Innermost()};
     Innermost() = &passage;
     ++chain->running;
@@ -86,7 +87,6 @@ LRESULT CALLBACK ChainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
                 return;
             if (chain->gone) { // the window's last message: its chain goes with it
                 Chains().erase(passage.window);
-                delete chain;
                 return;
             }
             DropRemoved(*chain);
@@ -102,15 +102,13 @@ bool AddProcedure(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR da
         auto& chains = Chains();
         auto found = chains.find(window);
         if (found == chains.end()) {
-            auto chain = std::make_unique<Chain>();
-            chain->procedures.push_back(Procedure{procedure, id, data, false});
-            found = chains.emplace(window, chain.get()).first;
-            chain.release();
-            found->second->own = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            auto made = std::make_unique<Chain>();
+            made->procedures.push_back(Procedure{procedure, id, data, false});
+            Chain& chain = *chains.emplace(window, std::move(made)).first->second;
+            chain.own = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
                 window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChainProcedure)));
-            if (found->second->own == nullptr) {
-                delete found->second;
-                chains.erase(found);
+            if (chain.own == nullptr) {
+                chains.erase(window);
                 return false;
             }
             return true;
