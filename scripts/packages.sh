@@ -45,8 +45,9 @@ require_packages() {
 # the model's own tests compare it with the library's everywhere.
 BUILD_PACKAGES=(build-essential cmake qt6-base-dev libfontconfig-dev qt6-qpa-plugins libqt6svg6
     fonts-liberation libfast-float-dev)
-# The tests make the Slovak and English locales they run the answer key in from locales' sources.
-TEST_PACKAGES=(libgtest-dev locales)
+# The tests make the Slovak and English locales they run the answer key in from locales' sources,
+# and icon themes' caches with GTK's tool, as a desktop's themes have them.
+TEST_PACKAGES=(libgtest-dev locales gtk-update-icon-cache)
 # The fuzz targets need clang and its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The Debian package: its build (debhelper runs `file` on what it strips), its checks, and its

@@ -2,17 +2,46 @@
 // from the icon theme, drawn from the project's SVG as an installed copy is.
 
 #include "toolkit/Application.h"
+#include "toolkit/qt/IconTheme.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
 namespace {
+
+// Makes the theme's icon cache with GTK's own tool, as a desktop's package triggers do.
+void MakeIconCache(const QString& theme) {
+    QProcess tool;
+    tool.start(QStringLiteral("gtk-update-icon-cache"),
+               {QStringLiteral("--force"), QStringLiteral("--quiet"), theme});
+    ASSERT_TRUE(tool.waitForFinished())
+        << "gtk-update-icon-cache did not run: " << tool.errorString().toStdString();
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(theme + "/icon-theme.cache"));
+}
+
+// Sets when the file or folder was last changed, seconds from now.
+void SetChanged(const QString& path, int secondsFromNow) {
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    timespec times[2] = {status.st_atim, {}};
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &times[1]), 0);
+    times[1].tv_sec += secondsFromNow;
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
 
 // The hicolor icon theme in a folder of its own, holding only the project's icon where the
 // package installs it, described as the system's hicolor theme describes that folder. The
@@ -27,9 +56,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(apps));
         QFile index(hicolor + "/index.theme");
         ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-        index.write("[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
+        index.write("[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps,48x48/apps\n\n"
                     "[scalable/apps]\nMinSize=1\nSize=128\nMaxSize=256\n"
-                    "Context=Applications\nType=Scalable\n");
+                    "Context=Applications\nType=Scalable\n\n"
+                    "[48x48/apps]\nSize=48\nContext=Applications\nType=Fixed\n");
         index.close();
         ASSERT_TRUE(QFile::copy(QStringLiteral(KALVORN_DATA_DIR "/org.kalvorn.Kalvorn.svg"),
                                 apps + "/org.kalvorn.Kalvorn.svg"));
@@ -86,6 +116,115 @@ TEST_F(DesktopEntry, TheIconIsFoundWhereverTheThemeLookupFindsIt) {
     const QImage icon = QApplication::windowIcon().pixmap(64, 64).toImage();
     ASSERT_EQ(icon.size(), QSize(64, 64));
     EXPECT_EQ(icon.pixel(32, 32) & 0xFFFFFFu, 0x111111u);
+}
+
+// A theme's icon cache is taken at its word where Qt takes it: where it is newer than every
+// folder it lists. Where it cannot be read, or a folder changed after it, the folders are looked
+// at: an icon put there since is found.
+TEST_F(DesktopEntry, TheIconThemesCacheIsTakenAtItsWordOnlyWhereQtTakesIt) {
+    const QString hicolor = themes_.path() + "/hicolor";
+    const QString apps = hicolor + "/scalable/apps";
+    const QString icon = apps + "/org.kalvorn.Kalvorn.svg";
+    // GTK's tool makes no cache for a theme without icons.
+    ASSERT_TRUE(QFile::copy(icon, apps + "/org.kalvorn.Other.svg"));
+    enum class Cache {
+        Current,
+        MadeBeforeTheIcon,
+        MadeBeforeAFolderOfIt,
+        Unreadable,
+        CurrentWithoutTheIcon
+    };
+    const struct {
+        const char* what;
+        Cache cache;
+        bool shown;
+    } cases[] = {
+        {"a current cache that lists the icon", Cache::Current, true},
+        {"a cache older than the icon's folder", Cache::MadeBeforeTheIcon, true},
+        {"a cache older than the theme's folder, made before a folder of icons was added",
+         Cache::MadeBeforeAFolderOfIt, true},
+        {"a cache that cannot be read", Cache::Unreadable, true},
+        // Not a state a desktop leaves, but the one that tells that the cache is read at all:
+        // Qt trusts it and finds no icon.
+        {"a current cache that does not list the icon", Cache::CurrentWithoutTheIcon, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        QFile::remove(hicolor + "/icon-theme.cache");
+        if (QFile::exists(hicolor + "/48x48")) {
+            ASSERT_TRUE(QFile::rename(hicolor + "/48x48/apps/org.kalvorn.Kalvorn.svg", icon));
+            ASSERT_TRUE(QDir(hicolor + "/48x48").removeRecursively());
+        }
+        switch (each.cache) {
+        case Cache::Current:
+            ASSERT_NO_FATAL_FAILURE(MakeIconCache(hicolor));
+            break;
+        case Cache::MadeBeforeTheIcon:
+        case Cache::CurrentWithoutTheIcon:
+            ASSERT_TRUE(QFile::rename(icon, themes_.path() + "/aside.svg"));
+            ASSERT_NO_FATAL_FAILURE(MakeIconCache(hicolor));
+            ASSERT_NO_FATAL_FAILURE(SetChanged(hicolor + "/icon-theme.cache", -100));
+            ASSERT_TRUE(QFile::rename(themes_.path() + "/aside.svg", icon));
+            if (each.cache == Cache::CurrentWithoutTheIcon) {
+                ASSERT_NO_FATAL_FAILURE(SetChanged(apps, -200));
+                ASSERT_NO_FATAL_FAILURE(SetChanged(hicolor, -200));
+            }
+            break;
+        case Cache::MadeBeforeAFolderOfIt:
+            ASSERT_TRUE(QFile::rename(icon, themes_.path() + "/aside.svg"));
+            ASSERT_NO_FATAL_FAILURE(MakeIconCache(hicolor));
+            ASSERT_NO_FATAL_FAILURE(SetChanged(hicolor + "/icon-theme.cache", -100));
+            ASSERT_NO_FATAL_FAILURE(SetChanged(apps, -200));
+            ASSERT_TRUE(QDir().mkpath(hicolor + "/48x48/apps"));
+            ASSERT_TRUE(QFile::rename(themes_.path() + "/aside.svg",
+                                      hicolor + "/48x48/apps/org.kalvorn.Kalvorn.svg"));
+            break;
+        case Cache::Unreadable: {
+            QFile cache(hicolor + "/icon-theme.cache");
+            ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+            // The start of a header, cut short.
+            cache.write(QByteArray("\x00\x01\x00\x00\x00\x00\x00\xff", 8));
+            break;
+        }
+        }
+        // Qt reads the themes afresh.
+        QIcon::setThemeSearchPaths({themes_.path()});
+        QApplication::setWindowIcon(QIcon());
+        tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn");
+        EXPECT_EQ(!QApplication::windowIcon().isNull(), each.shown);
+        // What Qt's own lookup finds, for the same files.
+        EXPECT_EQ(
+            !QIcon::fromTheme(QStringLiteral("org.kalvorn.Kalvorn")).availableSizes().isEmpty(),
+            each.shown);
+    }
+}
+
+// The cache's table of names, read as GTK's tool writes it: every icon of a theme of many, at
+// every place in its buckets' chains, and none that is not there.
+TEST(IconThemeCache, ListsEveryIconItHoldsAndNoOther) {
+    QTemporaryDir theme;
+    ASSERT_TRUE(theme.isValid());
+    ASSERT_TRUE(QDir(theme.path()).mkpath(QStringLiteral("48x48/apps")));
+    QFile index(theme.path() + "/index.theme");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Many\nDirectories=48x48/apps\n\n"
+                "[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    std::vector<std::string> names;
+    for (int i = 0; i < 500; ++i)
+        names.push_back("icon-" + std::string(static_cast<std::size_t>(i % 7), 'x') + "-" +
+                        std::to_string(i * 7919));
+    for (const std::string& name : names) {
+        QFile file(theme.path() + "/48x48/apps/" + QString::fromStdString(name) + ".png");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeIconCache(theme.path()));
+    const std::string folder = QFile::encodeName(theme.path()).toStdString();
+    for (const std::string& name : names)
+        EXPECT_EQ(tk::IconCacheLists(folder, {name}), std::optional<bool>(true)) << name;
+    for (const char* absent : {"icon", "icon-x-0", "icon--7919", "org.kalvorn.Kalvorn", ""})
+        EXPECT_EQ(tk::IconCacheLists(folder, {absent}), std::optional<bool>(false)) << absent;
+    EXPECT_EQ(tk::IconCacheLists(folder, {"icon-x", "icon--0"}), std::optional<bool>(true));
 }
 
 TEST_F(DesktopEntry, AnEntryWithoutAnIconLeavesTheWindowsWithoutOne) {

@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "Colors.h"
+#include "IconTheme.h"
 #include "Native.h"
 
 #include "Backend.h"
@@ -7,7 +8,6 @@
 #include "toolkit/Form.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLocale>
@@ -23,12 +23,9 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <vector>
 
-#include <dirent.h>
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
-#include <sys/stat.h>
 
 namespace tk {
 
@@ -59,68 +56,6 @@ bool& ErrorBoxReturnsAtOnce() {
 QList<QPointer<QMessageBox>>& OpenBoxes() {
     static QList<QPointer<QMessageBox>> boxes;
     return boxes;
-}
-
-// The file names a theme lookup of the icon may end in: Qt drops the name's last dash-separated
-// part while nothing is found, as GTK does, and takes symbolic variants too.
-std::vector<std::string> IconFileNames(std::string name) {
-    std::vector<std::string> names;
-    for (;;) {
-        for (const char* variant : {"", "-symbolic"})
-            for (const char* suffix : {".png", ".svg", ".svgz", ".xpm"})
-                names.push_back(name + variant + suffix);
-        const std::size_t dash = name.rfind('-');
-        if (dash == std::string::npos)
-            return names;
-        name.resize(dash);
-    }
-}
-
-// Whether one of the names is a file in the folder or, levels deep, in the folders below it.
-// Read with the file types the folder lists, without a look at each file: themes hold
-// thousands.
-bool HoldsFile(const std::string& folder, const std::vector<std::string>& names, int levels) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (dir == nullptr)
-        return false;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (std::find(names.begin(), names.end(), name) != names.end())
-            return true; // a file; a folder of that name only costs the theme lookup
-        if (levels == 0 || entry->d_type == DT_REG)
-            continue;
-        const std::string path = folder + '/' + entry->d_name;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat status {};
-            isFolder = stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-        }
-        if (isFolder && HoldsFile(path, names, levels - 1))
-            return true;
-    }
-    return false;
-}
-
-// Whether a theme lookup of the icon may find a file. Qt looks in each theme of the search
-// paths, in the folders its index names (a size and a context: two levels down, in every theme
-// there is), and then straight in the fallback paths; to learn which folders a theme has, it
-// reads the theme's index and that of every theme it inherits, which costs the first paint more
-// than a look at the folders' file names. A resource path that is there is taken as holding it.
-bool ThemeMayHoldIcon(const QString& name) {
-    const std::vector<std::string> names = IconFileNames(name.toStdString());
-    const auto holds = [&](int levels) {
-        return [&names, levels](const QString& path) {
-            if (path.startsWith(u':'))
-                return QFileInfo::exists(path);
-            return HoldsFile(path.toStdString(), names, levels);
-        };
-    };
-    const QStringList themes = QIcon::themeSearchPaths();
-    const QStringList fallbacks = QIcon::fallbackSearchPaths();
-    return std::any_of(themes.begin(), themes.end(), holds(3)) ||
-           std::any_of(fallbacks.begin(), fallbacks.end(), holds(0));
 }
 
 // fontconfig reads its configuration and its font caches at the first font Qt uses, the larger

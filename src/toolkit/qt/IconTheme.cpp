@@ -1,0 +1,333 @@
+#include "IconTheme.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tk {
+
+namespace {
+
+constexpr const char* Suffixes[] = {".png", ".svg", ".svgz", ".xpm"};
+
+std::vector<std::string> IconFileNames(const std::vector<std::string>& baseNames) {
+    std::vector<std::string> names;
+    for (const std::string& base : baseNames)
+        for (const char* suffix : Suffixes)
+            names.push_back(base + suffix);
+    return names;
+}
+
+// Whether one of the names is a file in the folder or, levels deep, in the folders below it.
+// Read with the file types the folder lists, without a look at each file: themes hold
+// thousands.
+bool HoldsFile(const std::string& folder, const std::vector<std::string>& names, int levels) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (dir == nullptr)
+        return false;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            return true; // a file; a folder of that name only costs the theme lookup
+        if (levels == 0 || entry->d_type == DT_REG)
+            continue;
+        const std::string path = folder + '/' + entry->d_name;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            isFolder = stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        }
+        if (isFolder && HoldsFile(path, names, levels - 1))
+            return true;
+    }
+    return false;
+}
+
+bool Newer(const struct stat& a, const struct stat& b) {
+    return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
+                                                : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+}
+
+// GTK's icon cache: big-endian 32-bit offsets into the file. The header gives the offsets of a
+// hash table of the icons' names and of the list of folders the cache was made from.
+class IconCache {
+public:
+    explicit IconCache(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+
+    bool Readable() const {
+        const auto major = Number16(0);
+        return major && *major == 1 && Number32(4) && Number32(8);
+    }
+
+    // The folders the cache was made from, relative to the theme's; nothing if it cannot be read.
+    std::optional<std::vector<std::string>> Folders() const {
+        const auto list = Number32(8);
+        const auto count = list ? Number32(*list) : std::nullopt;
+        if (!count || *count > bytes_.size() / 4)
+            return std::nullopt;
+        std::vector<std::string> folders;
+        for (std::uint32_t i = 0; i < *count; ++i) {
+            const auto at = Number32(*list + 4 + 4 * std::size_t{i});
+            const auto name = at ? Text(*at) : std::nullopt;
+            if (!name)
+                return std::nullopt;
+            folders.emplace_back(*name);
+        }
+        return folders;
+    }
+
+    // Whether the cache lists an icon of this name; nothing if it cannot be read.
+    std::optional<bool> Lists(const std::string& name) const {
+        const auto table = Number32(4);
+        const auto buckets = table ? Number32(*table) : std::nullopt;
+        if (!buckets)
+            return std::nullopt;
+        if (*buckets == 0)
+            return false;
+        auto icon = Number32(*table + 4 + 4 * std::size_t{Hash(name) % *buckets});
+        // Each step of a chain takes an icon's three numbers: a longer chain goes round in a
+        // circle.
+        for (std::size_t steps = 0; icon && *icon != None; ++steps) {
+            if (steps > bytes_.size() / 12)
+                return std::nullopt;
+            const auto at = Number32(*icon + 4);
+            const auto iconName = at ? Text(*at) : std::nullopt;
+            if (!iconName)
+                return std::nullopt;
+            if (*iconName == name)
+                return true;
+            icon = Number32(*icon);
+        }
+        if (!icon)
+            return std::nullopt;
+        return false;
+    }
+
+private:
+    static constexpr std::uint32_t None = 0xFFFFFFFFu;
+
+    // The hash GTK fills the table with, over the name's bytes as signed chars.
+    static std::uint32_t Hash(const std::string& name) {
+        std::uint32_t hash = 0;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const auto byte = static_cast<std::uint32_t>(static_cast<signed char>(name[i]));
+            hash = i == 0 ? byte : (hash << 5) - hash + byte;
+        }
+        return hash;
+    }
+
+    std::optional<std::uint32_t> Number16(std::size_t at) const {
+        if (at + 2 > bytes_.size())
+            return std::nullopt;
+        return std::uint32_t{bytes_[at]} << 8 | bytes_[at + 1];
+    }
+    std::optional<std::uint32_t> Number32(std::size_t at) const {
+        if (at + 4 > bytes_.size())
+            return std::nullopt;
+        return std::uint32_t{bytes_[at]} << 24 | std::uint32_t{bytes_[at + 1]} << 16 |
+               std::uint32_t{bytes_[at + 2]} << 8 | bytes_[at + 3];
+    }
+    std::optional<std::string_view> Text(std::size_t at) const {
+        if (at >= bytes_.size())
+            return std::nullopt;
+        const auto* begin = reinterpret_cast<const char*>(bytes_.data()) + at;
+        const auto* end = static_cast<const char*>(std::memchr(begin, '\0', bytes_.size() - at));
+        if (end == nullptr)
+            return std::nullopt;
+        return std::string_view(begin, static_cast<std::size_t>(end - begin));
+    }
+
+    std::vector<unsigned char> bytes_;
+};
+
+// The whole file and when it was last changed; nothing if it cannot be read.
+std::optional<std::pair<std::vector<unsigned char>, struct stat>> ReadFile(
+    const std::string& path) {
+    struct Descriptor {
+        int number;
+        ~Descriptor() {
+            if (number >= 0)
+                close(number);
+        }
+    } const descriptor{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const int file = descriptor.number;
+    if (file < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = read(file, bytes.data() + done, bytes.size() - done);
+        if (got <= 0)
+            return std::nullopt;
+        done += static_cast<std::size_t>(got);
+    }
+    return std::pair{std::move(bytes), status};
+}
+
+// What a theme's icon cache says of the names: whether it lists any of them, when it was made,
+// and whether it is current, as Qt judges it: made after the theme's folder and every folder it
+// lists last changed.
+// Nothing where the theme has no cache or one that cannot be read.
+struct CacheWord {
+    bool lists = false;
+    bool current = true;
+    struct stat made {};
+};
+
+std::optional<CacheWord> ReadIconCache(const std::string& themeFolder,
+                                       const std::vector<std::string>& baseNames) {
+    auto file = ReadFile(themeFolder + "/icon-theme.cache");
+    if (!file)
+        return std::nullopt;
+    const IconCache cache(std::move(file->first));
+    const auto folders = cache.Readable() ? cache.Folders() : std::nullopt;
+    if (!folders)
+        return std::nullopt;
+    CacheWord word;
+    word.made = file->second;
+    for (const std::string& name : baseNames) {
+        const std::optional<bool> lists = cache.Lists(name);
+        if (!lists)
+            return std::nullopt;
+        word.lists = word.lists || *lists;
+    }
+    if (word.lists)
+        return word; // the icon is there, whatever else the theme holds
+    // GTK's tool leaves the theme's folder as old as the cache it writes there.
+    const auto unchanged = [&word](const std::string& path) {
+        struct stat status {};
+        return stat(path.c_str(), &status) == 0 && !Newer(status, word.made);
+    };
+    word.current = unchanged(themeFolder);
+    for (const std::string& folder : *folders)
+        word.current = word.current && unchanged(themeFolder + '/' + folder);
+    return word;
+}
+
+// Whether one of the names is a file in a folder of the theme, two levels down, that changed
+// after its cache was made; the cache has the word for every other. Only the changed folders
+// are read through; the rest cost a look at when they changed.
+bool ChangedFoldersHold(const std::string& themeFolder, const std::vector<std::string>& names,
+                        const struct stat& made) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> sizes(opendir(themeFolder.c_str()), closedir);
+    if (sizes == nullptr)
+        return false;
+    while (const dirent* size = readdir(sizes.get())) {
+        const std::string_view sizeName = size->d_name;
+        if (sizeName == "." || sizeName == "..")
+            continue;
+        if (std::find(names.begin(), names.end(), sizeName) != names.end())
+            return true;
+        if (size->d_type == DT_REG)
+            continue;
+        const std::string sizeFolder = themeFolder + '/' + size->d_name;
+        const std::unique_ptr<DIR, int (*)(DIR*)> contexts(opendir(sizeFolder.c_str()), closedir);
+        if (contexts == nullptr)
+            continue;
+        while (const dirent* context = readdir(contexts.get())) {
+            const std::string_view contextName = context->d_name;
+            if (contextName == "." || contextName == "..")
+                continue;
+            if (std::find(names.begin(), names.end(), contextName) != names.end())
+                return true;
+            if (context->d_type == DT_REG)
+                continue;
+            const std::string path = sizeFolder + '/' + context->d_name;
+            struct stat status {};
+            if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+                Newer(status, made) && HoldsFile(path, names, 0))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether a theme lookup of the icon may find a file. Qt looks in each theme of the search
+// paths, in the folders its index names (a size and a context: two levels down, in every theme
+// there is), and then straight in the fallback paths. Where a theme's icon cache is newer than
+// the theme's folder and the folders it lists, Qt takes the cache's word for which of them hold
+// the icon, and so is it taken here; where a folder changed after it, that folder is looked
+// through, as are the folders of a theme with no cache. To learn which folders a theme has, Qt
+// reads the theme's index and that of every theme it inherits, which costs the first paint more
+// than a look at the cache or the folders' file names. A resource path that is there is taken as
+// holding it.
+bool SearchPathHolds(const std::string& path, const std::vector<std::string>& baseNames,
+                     const std::vector<std::string>& fileNames) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
+    if (dir == nullptr)
+        return false;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (std::find(fileNames.begin(), fileNames.end(), name) != fileNames.end())
+            return true;
+        if (entry->d_type == DT_REG)
+            continue;
+        const std::string theme = path + '/' + entry->d_name;
+        const std::optional<CacheWord> word = ReadIconCache(theme, baseNames);
+        if (word ? word->lists || (!word->current && ChangedFoldersHold(theme, fileNames, word->made))
+                 : HoldsFile(theme, fileNames, 2))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> IconBaseNames(std::string name) {
+    std::vector<std::string> names;
+    for (;;) {
+        names.push_back(name);
+        names.push_back(name + "-symbolic");
+        const std::size_t dash = name.rfind('-');
+        if (dash == std::string::npos)
+            return names;
+        name.resize(dash);
+    }
+}
+
+std::optional<bool> IconCacheLists(const std::string& themeFolder,
+                                   const std::vector<std::string>& baseNames) {
+    const std::optional<CacheWord> word = ReadIconCache(themeFolder, baseNames);
+    if (!word || !word->current)
+        return std::nullopt;
+    return word->lists;
+}
+
+bool ThemeMayHoldIcon(const QString& name) {
+    const std::vector<std::string> baseNames = IconBaseNames(name.toStdString());
+    const std::vector<std::string> fileNames = IconFileNames(baseNames);
+    const QStringList themes = QIcon::themeSearchPaths();
+    const QStringList fallbacks = QIcon::fallbackSearchPaths();
+    return std::any_of(themes.begin(), themes.end(),
+                       [&](const QString& path) {
+                           if (path.startsWith(u':'))
+                               return QFileInfo::exists(path);
+                           return SearchPathHolds(path.toStdString(), baseNames, fileNames);
+                       }) ||
+           std::any_of(fallbacks.begin(), fallbacks.end(), [&](const QString& path) {
+               if (path.startsWith(u':'))
+                   return QFileInfo::exists(path);
+               return HoldsFile(path.toStdString(), fileNames, 0);
+           });
+}
+
+} // namespace tk
