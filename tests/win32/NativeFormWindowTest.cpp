@@ -123,6 +123,38 @@ TEST_F(NativeFormWindow, HidingTellsTheHostOnce) {
     EXPECT_FALSE(form.Visible());
 }
 
+// What the form asks to be repainted while it is not on screen is left unasked: a window that
+// shows is painted whole, the first time and every time after it was hidden.
+TEST_F(NativeFormWindow, AWindowThatShowsIsPaintedWholeAndAVisibleOneWhereAsked) {
+    if (form.Dpi() != 96)
+        GTEST_SKIP() << "the display is not at 96 dpi";
+    form.SetPosition(208, 120);
+    form.SetClientSize(200, 100);
+    const auto pending = [this] {
+        RECT area{};
+        return GetUpdateRect(form.Handle(), &area, FALSE) != FALSE ? area : RECT{};
+    };
+    const auto equal = [](const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; };
+    const RECT whole{0, 0, 200, 100};
+    for (int shows = 1; shows <= 2; ++shows) {
+        SCOPED_TRACE(shows);
+        form.Invalidate(RECT{10, 10, 20, 20});
+        form.SetBackground(0x123456);
+        form.Show();
+        EXPECT_PRED2(equal, pending(), whole);
+        ValidateRect(form.Handle(), nullptr);
+        form.Invalidate(RECT{10, 10, 20, 20});
+        EXPECT_PRED2(equal, pending(), (RECT{10, 10, 20, 20}));
+        ValidateRect(form.Handle(), nullptr);
+        form.Invalidate(RECT{30, 30, 30, 40}); // empty
+        EXPECT_PRED2(equal, pending(), RECT{});
+        form.SetBackground(0x654321);
+        EXPECT_PRED2(equal, pending(), whole);
+        ValidateRect(form.Handle(), nullptr);
+        form.Hide();
+    }
+}
+
 TEST_F(NativeFormWindow, ClientSizeIsTheLayoutsAtNinetySixDpi) {
     if (form.Dpi() != 96)
         GTEST_SKIP() << "the display is not at 96 dpi";

@@ -155,8 +155,8 @@ private:
 };
 
 // The whole file and when it was last changed; nothing if it cannot be read.
-std::optional<std::pair<std::vector<unsigned char>, struct stat>> ReadFile(
-    const std::string& path) {
+std::optional<std::pair<std::vector<unsigned char>, struct stat>>
+ReadFile(const std::string& path) {
     struct Descriptor {
         int number;
         ~Descriptor() {
@@ -283,7 +283,8 @@ bool SearchPathHolds(const std::string& path, const std::vector<std::string>& ba
             continue;
         const std::string theme = path + '/' + entry->d_name;
         const std::optional<CacheWord> word = ReadIconCache(theme, baseNames);
-        if (word ? word->lists || (!word->current && ChangedFoldersHold(theme, fileNames, word->made))
+        if (word ? word->lists ||
+                       (!word->current && ChangedFoldersHold(theme, fileNames, word->made))
                  : HoldsFile(theme, fileNames, 2))
             return true;
     }

@@ -275,7 +275,8 @@ std::string FormWindow::Caption() const {
 
 void FormWindow::SetBackground(TColor color) {
     background_ = color;
-    InvalidateRect(window_.Get(), nullptr, FALSE);
+    if (IsWindowVisible(window_.Get()) != FALSE) // else painted whole when it shows
+        InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
 // ---- showing and activation -------------------------------------------------------------------
@@ -393,7 +394,12 @@ void FormWindow::OnPaint() {
 }
 
 void FormWindow::Invalidate(const RECT& layout) {
+    // A window that is not on screen is painted whole when it shows, and an empty area needs no
+    // paint: neither is sent to the window system, to which each note of an area is a round trip
+    // under Wine, dozens of them while a form's controls are set up.
     const RECT area = Scale(layout);
+    if (IsRectEmpty(&area) != FALSE || IsWindowVisible(window_.Get()) == FALSE)
+        return;
     InvalidateRect(window_.Get(), &area, FALSE);
 }
 
