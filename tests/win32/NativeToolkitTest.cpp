@@ -80,8 +80,54 @@ TEST_F(NativeToolkit, AFontChangeReleasesTheOldFontOnlyAfterTheHandover) {
     }
 }
 
+// A control on screen repaints in its new font at once; one that is not is painted whole when it
+// shows.
+TEST_F(NativeToolkit, AControlOnScreenRepaintsInItsNewFont) {
+    tk::TForm form;
+    form.SetClientSize(200, 100);
+    auto* edit = new tk::TEdit(&form);
+    edit->SetBounds(10, 10, 100, 21);
+    auto* spin = new tk::TSpinEdit(&form);
+    spin->SetBounds(10, 40, 100, 21);
+    const auto pending = [](HWND window) {
+        RECT area{};
+        return GetUpdateRect(window, &area, FALSE) != FALSE;
+    };
+    form.Show();
+    for (tk::TWinControl* control : std::vector<tk::TWinControl*>{edit, spin}) {
+        HWND window = control->Handle()->focus;
+        ValidateRect(window, nullptr);
+        control->SetFont(tk::TFont{"Arial", 13, true});
+        EXPECT_TRUE(pending(window));
+    }
+}
+
 // The form's window takes the controls' windows with it when it goes first: each control lets
 // go of its window then, and has no stale handle to destroy later.
+// The dialog manager walks a form's child windows in their z-order: at the form's first show they
+// stand in its tab order, whichever order they were made in.
+TEST_F(NativeToolkit, TheChildWindowsStandInTheTabOrderWhenTheFormFirstShows) {
+    const std::vector<std::vector<int>> tabOrders{{0, 1, 2}, {2, 1, 0}, {1, 2, 0}};
+    for (const std::vector<int>& tabOrder : tabOrders) {
+        SCOPED_TRACE(::testing::PrintToString(tabOrder));
+        auto form = std::make_unique<tk::TForm>();
+        form->SetClientSize(300, 100);
+        std::vector<HWND> byTabOrder(tabOrder.size());
+        for (std::size_t made = 0; made < tabOrder.size(); ++made) {
+            auto* button = new tk::TButton(form.get());
+            button->SetBounds(10 + 90 * static_cast<int>(made), 10, 75, 25);
+            button->SetTabOrder(tabOrder[made]);
+            byTabOrder[static_cast<std::size_t>(tabOrder[made])] = button->Handle()->window;
+        }
+        form->Show();
+        std::vector<HWND> byZOrder;
+        for (HWND child = GetWindow(tk::WindowOf(*form).Handle(), GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT))
+            byZOrder.push_back(child);
+        EXPECT_EQ(byZOrder, byTabOrder);
+    }
+}
+
 TEST_F(NativeToolkit, ControlsLetGoOfTheirWindowsWhenTheFormsWindowGoesFirst) {
     tk::TForm form;
     auto* edit = new tk::TEdit(&form);

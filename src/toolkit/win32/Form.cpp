@@ -142,7 +142,11 @@ void ApplyTabOrder(TForm::Native&, const std::vector<TWinControl*>& byOrder) {
         if (control->Handle() == nullptr || control->Handle()->focus == nullptr)
             continue;
         HWND window = control->Handle()->focus;
-        SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // Most often the windows were made in that order and are in it already; a move in the
+        // z-order costs more than a look at it.
+        const HWND above = GetWindow(window, GW_HWNDPREV);
+        if (above != (previous == HWND_TOP ? nullptr : previous))
+            SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = window;
     }
 }
@@ -237,11 +241,14 @@ void SetBounds(TWinControl::Native& control, const TRect& bounds) {
 void SetFont(TWinControl::Native& control, const TFont& font) {
     // The control paints with its old font until WM_SETFONT hands it the new one: the old one is
     // released only after that.
+    // A control not on screen is painted whole when it shows: it need not repaint now, which
+    // under Wine is a round trip to its server.
     win32::UniqueFont made = win32::CreateLayoutFont(font, control.form->Dpi());
     if (control.field != nullptr)
         control.field->SetFont(made.Get());
     else
-        SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(made.Get()), TRUE);
+        SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(made.Get()),
+                     IsWindowVisible(control.window));
     control.font = std::move(made);
 }
 

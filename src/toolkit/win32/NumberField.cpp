@@ -244,7 +244,7 @@ void NumberField::PlaceButtons() {
 }
 
 void NumberField::SetFont(HFONT font) {
-    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), IsWindowVisible(edit_));
 }
 
 std::string NumberField::Text() const {
