@@ -1,12 +1,12 @@
 #include "IconTheme.h"
 
+#include "IconCache.h"
+
 #include <QFileInfo>
 #include <QIcon>
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -61,98 +61,6 @@ bool Newer(const struct stat& a, const struct stat& b) {
     return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
                                                 : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
 }
-
-// GTK's icon cache: big-endian 32-bit offsets into the file. The header gives the offsets of a
-// hash table of the icons' names and of the list of folders the cache was made from.
-class IconCache {
-public:
-    explicit IconCache(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
-
-    bool Readable() const {
-        const auto major = Number16(0);
-        return major && *major == 1 && Number32(4) && Number32(8);
-    }
-
-    // The folders the cache was made from, relative to the theme's; nothing if it cannot be read.
-    std::optional<std::vector<std::string>> Folders() const {
-        const auto list = Number32(8);
-        const auto count = list ? Number32(*list) : std::nullopt;
-        if (!count || *count > bytes_.size() / 4)
-            return std::nullopt;
-        std::vector<std::string> folders;
-        for (std::uint32_t i = 0; i < *count; ++i) {
-            const auto at = Number32(*list + 4 + 4 * std::size_t{i});
-            const auto name = at ? Text(*at) : std::nullopt;
-            if (!name)
-                return std::nullopt;
-            folders.emplace_back(*name);
-        }
-        return folders;
-    }
-
-    // Whether the cache lists an icon of this name; nothing if it cannot be read.
-    std::optional<bool> Lists(const std::string& name) const {
-        const auto table = Number32(4);
-        const auto buckets = table ? Number32(*table) : std::nullopt;
-        if (!buckets)
-            return std::nullopt;
-        if (*buckets == 0)
-            return false;
-        auto icon = Number32(*table + 4 + 4 * std::size_t{Hash(name) % *buckets});
-        // Each step of a chain takes an icon's three numbers: a longer chain goes round in a
-        // circle.
-        for (std::size_t steps = 0; icon && *icon != None; ++steps) {
-            if (steps > bytes_.size() / 12)
-                return std::nullopt;
-            const auto at = Number32(*icon + 4);
-            const auto iconName = at ? Text(*at) : std::nullopt;
-            if (!iconName)
-                return std::nullopt;
-            if (*iconName == name)
-                return true;
-            icon = Number32(*icon);
-        }
-        if (!icon)
-            return std::nullopt;
-        return false;
-    }
-
-private:
-    static constexpr std::uint32_t None = 0xFFFFFFFFu;
-
-    // The hash GTK fills the table with, over the name's bytes as signed chars.
-    static std::uint32_t Hash(const std::string& name) {
-        std::uint32_t hash = 0;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            const auto byte = static_cast<std::uint32_t>(static_cast<signed char>(name[i]));
-            hash = i == 0 ? byte : (hash << 5) - hash + byte;
-        }
-        return hash;
-    }
-
-    std::optional<std::uint32_t> Number16(std::size_t at) const {
-        if (at + 2 > bytes_.size())
-            return std::nullopt;
-        return std::uint32_t{bytes_[at]} << 8 | bytes_[at + 1];
-    }
-    std::optional<std::uint32_t> Number32(std::size_t at) const {
-        if (at + 4 > bytes_.size())
-            return std::nullopt;
-        return std::uint32_t{bytes_[at]} << 24 | std::uint32_t{bytes_[at + 1]} << 16 |
-               std::uint32_t{bytes_[at + 2]} << 8 | bytes_[at + 3];
-    }
-    std::optional<std::string_view> Text(std::size_t at) const {
-        if (at >= bytes_.size())
-            return std::nullopt;
-        const auto* begin = reinterpret_cast<const char*>(bytes_.data()) + at;
-        const auto* end = static_cast<const char*>(std::memchr(begin, '\0', bytes_.size() - at));
-        if (end == nullptr)
-            return std::nullopt;
-        return std::string_view(begin, static_cast<std::size_t>(end - begin));
-    }
-
-    std::vector<unsigned char> bytes_;
-};
 
 // The whole file and when it was last changed; nothing if it cannot be read.
 std::optional<std::pair<std::vector<unsigned char>, struct stat>>
