@@ -2,6 +2,7 @@
 // from the icon theme, drawn from the project's SVG as an installed copy is.
 
 #include "toolkit/Application.h"
+#include "toolkit/qt/IconCache.h"
 #include "toolkit/qt/IconTheme.h"
 
 #include <QApplication>
@@ -17,6 +18,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,7 @@ TEST_F(DesktopEntry, TheIconThemesCacheIsTakenAtItsWordOnlyWhereQtTakesIt) {
         Current,
         MadeBeforeTheIcon,
         MadeBeforeAFolderOfIt,
+        MadeBeforeAFolderMovedIn,
         Unreadable,
         CurrentWithoutTheIcon
     };
@@ -143,6 +148,9 @@ TEST_F(DesktopEntry, TheIconThemesCacheIsTakenAtItsWordOnlyWhereQtTakesIt) {
         {"a cache older than the icon's folder", Cache::MadeBeforeTheIcon, true},
         {"a cache older than the theme's folder, made before a folder of icons was added",
          Cache::MadeBeforeAFolderOfIt, true},
+        {"a cache older than the theme's folder, made before folders of icons older than it were "
+         "moved in, as an unpacked archive's are",
+         Cache::MadeBeforeAFolderMovedIn, true},
         {"a cache that cannot be read", Cache::Unreadable, true},
         // Not a state a desktop leaves, but the one that tells that the cache is read at all:
         // Qt trusts it and finds no icon.
@@ -179,6 +187,21 @@ TEST_F(DesktopEntry, TheIconThemesCacheIsTakenAtItsWordOnlyWhereQtTakesIt) {
             ASSERT_TRUE(QFile::rename(themes_.path() + "/aside.svg",
                                       hicolor + "/48x48/apps/org.kalvorn.Kalvorn.svg"));
             break;
+        case Cache::MadeBeforeAFolderMovedIn: {
+            ASSERT_TRUE(QFile::rename(icon, themes_.path() + "/aside.svg"));
+            ASSERT_NO_FATAL_FAILURE(MakeIconCache(hicolor));
+            ASSERT_NO_FATAL_FAILURE(SetChanged(hicolor + "/icon-theme.cache", -100));
+            ASSERT_NO_FATAL_FAILURE(SetChanged(apps, -200));
+            const QString unpacked = themes_.path() + "/unpacked";
+            ASSERT_TRUE(QDir().mkpath(unpacked + "/48x48/apps"));
+            ASSERT_TRUE(QFile::rename(themes_.path() + "/aside.svg",
+                                      unpacked + "/48x48/apps/org.kalvorn.Kalvorn.svg"));
+            for (const QString& folder : {unpacked + "/48x48/apps", unpacked + "/48x48"}) {
+                ASSERT_NO_FATAL_FAILURE(SetChanged(folder, -300));
+            }
+            ASSERT_TRUE(QFile::rename(unpacked + "/48x48", hicolor + "/48x48"));
+            break;
+        }
         case Cache::Unreadable: {
             QFile cache(hicolor + "/icon-theme.cache");
             ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
@@ -225,6 +248,44 @@ TEST(IconThemeCache, ListsEveryIconItHoldsAndNoOther) {
     for (const char* absent : {"icon", "icon-x-0", "icon--7919", "org.kalvorn.Kalvorn", ""})
         EXPECT_EQ(tk::IconCacheLists(folder, {absent}), std::optional<bool>(false)) << absent;
     EXPECT_EQ(tk::IconCacheLists(folder, {"icon-x", "icon--0"}), std::optional<bool>(true));
+
+    // Older than a folder it lists, it has no word even for a name it lists.
+    ASSERT_NO_FATAL_FAILURE(SetChanged(theme.path() + "/icon-theme.cache", -100));
+    EXPECT_EQ(tk::IconCacheLists(folder, {names.front()}), std::nullopt);
+
+    // What Qt does not read either: a table without buckets, numbers off their alignment.
+    QFile file(theme.path() + "/icon-theme.cache");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const std::vector<unsigned char> cache(bytes.begin(), bytes.end());
+    ASSERT_EQ(tk::IconCache(cache).Lists(names.front()), std::optional<bool>(true));
+    const auto number = [&cache](std::size_t at) {
+        return std::uint32_t{cache[at]} << 24 | std::uint32_t{cache[at + 1]} << 16 |
+               std::uint32_t{cache[at + 2]} << 8 | cache[at + 3];
+    };
+    std::vector<unsigned char> noBuckets = cache;
+    std::fill_n(noBuckets.begin() + number(4), 4, 0);
+    EXPECT_EQ(tk::IconCache(noBuckets).Lists(names.front()), std::nullopt);
+    // A cache of one icon, "a", made by hand with its table of names at `table`.
+    const auto oneIcon = [](unsigned char table) {
+        std::vector<unsigned char> made(52, 0);
+        const auto put = [&made](std::size_t at, std::uint32_t value) {
+            for (int shift = 24, i = 0; shift >= 0; shift -= 8, ++i)
+                made[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> shift);
+        };
+        made[1] = 1;          // version 1.0
+        put(4, table);        // the table of names
+        put(8, 40);           // the list of folders: none
+        put(table, 1);        // one bucket
+        put(table + 4u, 24);  // holding the icon at 24
+        put(24, 0xFFFFFFFFu); // the end of its chain
+        put(28, 48);          // its name
+        put(32, 0xFFFFFFFFu); // no images listed
+        made[48] = 'a';
+        return made;
+    };
+    EXPECT_EQ(tk::IconCache(oneIcon(12)).Lists("a"), std::optional<bool>(true));
+    EXPECT_EQ(tk::IconCache(oneIcon(13)).Lists("a"), std::nullopt);
 }
 
 TEST_F(DesktopEntry, AnEntryWithoutAnIconLeavesTheWindowsWithoutOne) {

@@ -102,8 +102,6 @@ TEST_F(NativeToolkit, AControlOnScreenRepaintsInItsNewFont) {
     }
 }
 
-// The form's window takes the controls' windows with it when it goes first: each control lets
-// go of its window then, and has no stale handle to destroy later.
 // The dialog manager walks a form's child windows in their z-order: at the form's first show they
 // stand in its tab order, whichever order they were made in.
 TEST_F(NativeToolkit, TheChildWindowsStandInTheTabOrderWhenTheFormFirstShows) {
@@ -128,6 +126,8 @@ TEST_F(NativeToolkit, TheChildWindowsStandInTheTabOrderWhenTheFormFirstShows) {
     }
 }
 
+// The form's window takes the controls' windows with it when it goes first: each control lets
+// go of its window then, and has no stale handle to destroy later.
 TEST_F(NativeToolkit, ControlsLetGoOfTheirWindowsWhenTheFormsWindowGoesFirst) {
     tk::TForm form;
     auto* edit = new tk::TEdit(&form);

@@ -44,10 +44,8 @@ std::optional<std::vector<std::string>> IconCache::Folders() const {
 std::optional<bool> IconCache::Lists(const std::string& name) const {
     const auto table = Number32(4);
     const auto buckets = table ? Number32(*table) : std::nullopt;
-    if (!buckets)
-        return std::nullopt;
-    if (*buckets == 0)
-        return false;
+    if (!buckets || *buckets == 0)
+        return std::nullopt; // a table without buckets Qt does not read either
     auto icon = Number32(*table + 4 + 4 * std::size_t{Hash(name) % *buckets});
     // Each step of a chain takes an icon's three numbers: a longer chain goes round in a circle.
     for (std::size_t steps = 0; icon && *icon != None; ++steps) {
@@ -66,14 +64,15 @@ std::optional<bool> IconCache::Lists(const std::string& name) const {
     return false;
 }
 
+// As Qt reads the file, a number lies at a multiple of its size: one elsewhere cannot be read.
 std::optional<std::uint32_t> IconCache::Number16(std::size_t at) const {
-    if (at + 2 > bytes_.size())
+    if (at % 2 != 0 || at + 2 > bytes_.size())
         return std::nullopt;
     return std::uint32_t{bytes_[at]} << 8 | bytes_[at + 1];
 }
 
 std::optional<std::uint32_t> IconCache::Number32(std::size_t at) const {
-    if (at + 4 > bytes_.size())
+    if (at % 4 != 0 || at + 4 > bytes_.size())
         return std::nullopt;
     return std::uint32_t{bytes_[at]} << 24 | std::uint32_t{bytes_[at + 1]} << 16 |
            std::uint32_t{bytes_[at + 2]} << 8 | bytes_[at + 3];

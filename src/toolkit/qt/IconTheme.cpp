@@ -116,8 +116,6 @@ std::optional<CacheWord> ReadIconCache(const std::string& themeFolder,
             return std::nullopt;
         word.lists = word.lists || *lists;
     }
-    if (word.lists)
-        return word; // the icon is there, whatever else the theme holds
     // GTK's tool leaves the theme's folder as old as the cache it writes there.
     const auto unchanged = [&word](const std::string& path) {
         struct stat status {};
@@ -129,42 +127,44 @@ std::optional<CacheWord> ReadIconCache(const std::string& themeFolder,
     return word;
 }
 
-// Whether one of the names is a file in a folder of the theme, two levels down, that changed
-// after its cache was made; the cache has the word for every other. Only the changed folders
-// are read through; the rest cost a look at when they changed.
-bool ChangedFoldersHold(const std::string& themeFolder, const std::vector<std::string>& names,
-                        const struct stat& made) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> sizes(opendir(themeFolder.c_str()), closedir);
-    if (sizes == nullptr)
+// Whether one of the names is a file in the folder or, levels deep, below it, in a folder that
+// changed after the theme's cache was made or lies below one that did; the cache has the word
+// for the others. A folder moved or unpacked into the theme keeps its own time, but the folder
+// it went into changes. Only such folders are read through; the rest cost a look at when they
+// changed.
+bool ChangedFoldersHold(const std::string& folder, const std::vector<std::string>& names,
+                        const struct stat& made, int levels) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (dir == nullptr)
         return false;
-    while (const dirent* size = readdir(sizes.get())) {
-        const std::string_view sizeName = size->d_name;
-        if (sizeName == "." || sizeName == "..")
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
             continue;
-        if (std::find(names.begin(), names.end(), sizeName) != names.end())
+        if (std::find(names.begin(), names.end(), name) != names.end())
             return true;
-        if (size->d_type == DT_REG)
+        if (levels == 0 || entry->d_type == DT_REG)
             continue;
-        const std::string sizeFolder = themeFolder + '/' + size->d_name;
-        const std::unique_ptr<DIR, int (*)(DIR*)> contexts(opendir(sizeFolder.c_str()), closedir);
-        if (contexts == nullptr)
+        const std::string path = folder + '/' + entry->d_name;
+        struct stat status {};
+        if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
             continue;
-        while (const dirent* context = readdir(contexts.get())) {
-            const std::string_view contextName = context->d_name;
-            if (contextName == "." || contextName == "..")
-                continue;
-            if (std::find(names.begin(), names.end(), contextName) != names.end())
-                return true;
-            if (context->d_type == DT_REG)
-                continue;
-            const std::string path = sizeFolder + '/' + context->d_name;
-            struct stat status {};
-            if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-                Newer(status, made) && HoldsFile(path, names, 0))
-                return true;
-        }
+        if (Newer(status, made) ? HoldsFile(path, names, levels - 1)
+                                : levels > 1 && ChangedFoldersHold(path, names, made, levels - 1))
+            return true;
     }
     return false;
+}
+
+// What a theme whose cache is out of date may hold besides what the cache lists: everything, where
+// its own folder changed since (a size folder may have come in); else what the changed folders
+// below it hold.
+bool ThemeChangesHold(const std::string& theme, const std::vector<std::string>& names,
+                      const CacheWord& word) {
+    struct stat status {};
+    if (stat(theme.c_str(), &status) != 0 || Newer(status, word.made))
+        return HoldsFile(theme, names, 2);
+    return ChangedFoldersHold(theme, names, word.made, 2);
 }
 
 // Whether a theme lookup of the icon may find a file. Qt looks in each theme of the search
@@ -191,8 +191,7 @@ bool SearchPathHolds(const std::string& path, const std::vector<std::string>& ba
             continue;
         const std::string theme = path + '/' + entry->d_name;
         const std::optional<CacheWord> word = ReadIconCache(theme, baseNames);
-        if (word ? word->lists ||
-                       (!word->current && ChangedFoldersHold(theme, fileNames, word->made))
+        if (word ? word->lists || (!word->current && ThemeChangesHold(theme, fileNames, *word))
                  : HoldsFile(theme, fileNames, 2))
             return true;
     }

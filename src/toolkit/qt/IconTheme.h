@@ -15,7 +15,7 @@ std::vector<std::string> IconBaseNames(std::string name);
 
 // What the theme's icon cache (icon-theme.cache, GTK's format, which Qt reads too) says of the
 // names: whether it lists any of them. Nothing where the folder has no cache Qt would trust: none,
-// one it cannot read, or one older than a folder it lists.
+// one it cannot read, or one older than the folder or a folder it lists.
 std::optional<bool> IconCacheLists(const std::string& themeFolder,
                                    const std::vector<std::string>& baseNames);
 

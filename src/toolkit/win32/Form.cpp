@@ -143,9 +143,8 @@ void ApplyTabOrder(TForm::Native&, const std::vector<TWinControl*>& byOrder) {
             continue;
         HWND window = control->Handle()->focus;
         // Most often the windows were made in that order and are in it already; a move in the
-        // z-order costs more than a look at it.
-        const HWND above = GetWindow(window, GW_HWNDPREV);
-        if (above != (previous == HWND_TOP ? nullptr : previous))
+        // z-order costs more than a look at it. (HWND_TOP is no window: the first has none above.)
+        if (GetWindow(window, GW_HWNDPREV) != previous)
             SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         previous = window;
     }
