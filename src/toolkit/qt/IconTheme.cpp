@@ -30,10 +30,11 @@ std::vector<std::string> IconFileNames(const std::vector<std::string>& baseNames
     return names;
 }
 
-// Whether one of the names is a file in the folder or, levels deep, in the folders below it.
-// Read with the file types the folder lists, without a look at each file: themes hold
-// thousands.
-bool HoldsFile(const std::string& folder, const std::vector<std::string>& names, int levels) {
+// Whether one of the names is an entry of the folder, or `below` finds one under another of its
+// entries that is not a plain file, given the entry's path. Read with the entry types the folder
+// lists, without a look at each file: themes hold thousands.
+template <typename Below>
+bool FolderHolds(const std::string& folder, const std::vector<std::string>& names, Below below) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (dir == nullptr)
         return false;
@@ -43,18 +44,25 @@ bool HoldsFile(const std::string& folder, const std::vector<std::string>& names,
             continue;
         if (std::find(names.begin(), names.end(), name) != names.end())
             return true; // a file; a folder of that name only costs the theme lookup
-        if (levels == 0 || entry->d_type == DT_REG)
-            continue;
-        const std::string path = folder + '/' + entry->d_name;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat status {};
-            isFolder = stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-        }
-        if (isFolder && HoldsFile(path, names, levels - 1))
+        if (entry->d_type != DT_REG && below(folder + '/' + entry->d_name, *entry))
             return true;
     }
     return false;
+}
+
+// Whether one of the names is a file in the folder or, levels deep, in the folders below it.
+bool HoldsFile(const std::string& folder, const std::vector<std::string>& names, int levels) {
+    return FolderHolds(
+        folder, names, [&names, levels](const std::string& path, const dirent& entry) {
+            if (levels == 0)
+                return false;
+            bool isFolder = entry.d_type == DT_DIR;
+            if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
+                struct stat status {};
+                isFolder = stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+            }
+            return isFolder && HoldsFile(path, names, levels - 1);
+        });
 }
 
 bool Newer(const struct stat& a, const struct stat& b) {
@@ -134,26 +142,14 @@ std::optional<CacheWord> ReadIconCache(const std::string& themeFolder,
 // changed.
 bool ChangedFoldersHold(const std::string& folder, const std::vector<std::string>& names,
                         const struct stat& made, int levels) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (dir == nullptr)
-        return false;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (std::find(names.begin(), names.end(), name) != names.end())
-            return true;
-        if (levels == 0 || entry->d_type == DT_REG)
-            continue;
-        const std::string path = folder + '/' + entry->d_name;
+    return FolderHolds(folder, names, [&](const std::string& path, const dirent&) {
         struct stat status {};
-        if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-            continue;
-        if (Newer(status, made) ? HoldsFile(path, names, levels - 1)
-                                : levels > 1 && ChangedFoldersHold(path, names, made, levels - 1))
-            return true;
-    }
-    return false;
+        if (levels == 0 || stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return false;
+        return Newer(status, made)
+                   ? HoldsFile(path, names, levels - 1)
+                   : levels > 1 && ChangedFoldersHold(path, names, made, levels - 1);
+    });
 }
 
 // What a theme whose cache is out of date may hold besides what the cache lists: everything, where
@@ -178,24 +174,11 @@ bool ThemeChangesHold(const std::string& theme, const std::vector<std::string>& 
 // holding it.
 bool SearchPathHolds(const std::string& path, const std::vector<std::string>& baseNames,
                      const std::vector<std::string>& fileNames) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
-    if (dir == nullptr)
-        return false;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (std::find(fileNames.begin(), fileNames.end(), name) != fileNames.end())
-            return true;
-        if (entry->d_type == DT_REG)
-            continue;
-        const std::string theme = path + '/' + entry->d_name;
+    return FolderHolds(path, fileNames, [&](const std::string& theme, const dirent&) {
         const std::optional<CacheWord> word = ReadIconCache(theme, baseNames);
-        if (word ? word->lists || (!word->current && ThemeChangesHold(theme, fileNames, *word))
-                 : HoldsFile(theme, fileNames, 2))
-            return true;
-    }
-    return false;
+        return word ? word->lists || (!word->current && ThemeChangesHold(theme, fileNames, *word))
+                    : HoldsFile(theme, fileNames, 2);
+    });
 }
 
 } // namespace
