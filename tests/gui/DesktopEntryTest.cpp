@@ -134,6 +134,7 @@ TEST_F(DesktopEntry, TheIconThemesCacheIsTakenAtItsWordOnlyWhereQtTakesIt) {
     enum class Cache {
         Current,
         MadeBeforeTheIcon,
+        MadeBeforeTheIconInAnOtherwiseUnchangedTheme,
         MadeBeforeAFolderOfIt,
         MadeBeforeAFolderMovedIn,
         Unreadable,
@@ -146,6 +147,10 @@ TEST_F(DesktopEntry, TheIconThemesCacheIsTakenAtItsWordOnlyWhereQtTakesIt) {
     } cases[] = {
         {"a current cache that lists the icon", Cache::Current, true},
         {"a cache older than the icon's folder", Cache::MadeBeforeTheIcon, true},
+        // As on a system where a package put its icon in after the cache was made: only the
+        // icon's folder changed, the theme's did not.
+        {"a cache older than the icon's folder alone",
+         Cache::MadeBeforeTheIconInAnOtherwiseUnchangedTheme, true},
         {"a cache older than the theme's folder, made before a folder of icons was added",
          Cache::MadeBeforeAFolderOfIt, true},
         {"a cache older than the theme's folder, made before folders of icons older than it were "
@@ -168,6 +173,7 @@ TEST_F(DesktopEntry, TheIconThemesCacheIsTakenAtItsWordOnlyWhereQtTakesIt) {
             ASSERT_NO_FATAL_FAILURE(MakeIconCache(hicolor));
             break;
         case Cache::MadeBeforeTheIcon:
+        case Cache::MadeBeforeTheIconInAnOtherwiseUnchangedTheme:
         case Cache::CurrentWithoutTheIcon:
             ASSERT_TRUE(QFile::rename(icon, themes_.path() + "/aside.svg"));
             ASSERT_NO_FATAL_FAILURE(MakeIconCache(hicolor));
@@ -175,6 +181,8 @@ TEST_F(DesktopEntry, TheIconThemesCacheIsTakenAtItsWordOnlyWhereQtTakesIt) {
             ASSERT_TRUE(QFile::rename(themes_.path() + "/aside.svg", icon));
             if (each.cache == Cache::CurrentWithoutTheIcon) {
                 ASSERT_NO_FATAL_FAILURE(SetChanged(apps, -200));
+            }
+            if (each.cache != Cache::MadeBeforeTheIcon) {
                 ASSERT_NO_FATAL_FAILURE(SetChanged(hicolor, -200));
             }
             break;
