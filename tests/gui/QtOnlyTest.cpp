@@ -5,6 +5,8 @@
 
 #include "QtFixture.h"
 
+#include "toolkit/qt/Colors.h"
+
 #include <QAbstractButton>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -51,6 +53,20 @@ TEST_F(BenchWindowQt, PressedLookOfAnAcceleratorDoesNotStay) {
     QTest::keyClick(W(Main::Form1), Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(start->isDown());
     EXPECT_TRUE(WaitFor([start] { return !start->isDown(); }));
+}
+
+// The log is made in its own font, outside its window, for speed: it still ends up in the bench,
+// shown, in that font, and the program's font is the one it had before.
+TEST_F(BenchWindowQt, LogIsMadeInItsOwnFontAndLeavesTheProgramsFontAlone) {
+    const QFont programFont = QApplication::font();
+    StartUp();
+    auto* log = qobject_cast<QPlainTextEdit*>(tk::qt::WidgetOf(*Main::Form1->Memo1));
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(QApplication::font(), programFont);
+    EXPECT_EQ(log->parentWidget(), W(Main::Form1));
+    EXPECT_TRUE(log->isVisible());
+    EXPECT_EQ(log->font(), tk::ToQFont(Main::Form1->Memo1->Font()));
+    EXPECT_EQ(log->document()->defaultFont(), log->font());
 }
 
 class SettingsDialogQt : public testing_support::WindowsTest {

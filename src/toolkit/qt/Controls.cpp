@@ -10,6 +10,7 @@
 #include "toolkit/Controls.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -118,7 +119,18 @@ TWinControl::Native* CreateEdit(TEdit& owner) {
 }
 
 TWinControl::Native* CreateMemo(TMemo& owner) {
-    auto* memo = new QPlainTextEdit(FormWidgetOf(*owner.Form()));
+    // QPlainTextEdit lays out two documents as it is made, one of them thrown away at once, in
+    // the application's font and in its parent's: a face the bench never shows, loaded at
+    // start-up for that alone, a tenth of the main thread's work up to the first paint. Made in
+    // its own font, with no parent yet, the memo takes the face its window already has. The
+    // application's font is its own again before anything else reads it.
+    const QFont font = ToQFont(owner.Font());
+    const QFont applicationFont = QGuiApplication::font();
+    QGuiApplication::setFont(font);
+    auto* memo = new QPlainTextEdit;
+    QGuiApplication::setFont(applicationFont);
+    memo->setFont(font);
+    memo->setParent(FormWidgetOf(*owner.Form()));
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
