@@ -2,16 +2,20 @@
 // from the icon theme, drawn from the project's SVG as an installed copy is.
 
 #include "toolkit/Application.h"
+#include "toolkit/Form.h"
 #include "toolkit/qt/IconCache.h"
 #include "toolkit/qt/IconTheme.h"
+#include "toolkit/qt/QtAccess.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,7 @@ protected:
 
 TEST_F(DesktopEntry, NamesTheWindowsAndGivesThemTheIconOfThatName) {
     tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn");
+    tk::qt::LookUpWindowIconNow();
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.kalvorn.Kalvorn"));
 
     // Drawn from the SVG at any size; where the ball covers the middle pixel whole, it shows
@@ -106,6 +111,7 @@ TEST_F(DesktopEntry, NamesTheWindowsAndGivesThemTheIconOfThatName) {
 // the name without it, and a file straight in a fallback folder serves when no theme has one.
 TEST_F(DesktopEntry, TheIconIsFoundWhereverTheThemeLookupFindsIt) {
     tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn-classroom");
+    tk::qt::LookUpWindowIconNow();
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 
     QTemporaryDir noThemes;
@@ -117,6 +123,7 @@ TEST_F(DesktopEntry, TheIconIsFoundWhereverTheThemeLookupFindsIt) {
     QIcon::setFallbackSearchPaths({pixmaps.path()});
     QApplication::setWindowIcon(QIcon());
     tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn");
+    tk::qt::LookUpWindowIconNow();
     const QImage icon = QApplication::windowIcon().pixmap(64, 64).toImage();
     ASSERT_EQ(icon.size(), QSize(64, 64));
     EXPECT_EQ(icon.pixel(32, 32) & 0xFFFFFFu, 0x111111u);
@@ -222,6 +229,7 @@ TEST_F(DesktopEntry, TheIconThemesCacheIsTakenAtItsWordOnlyWhereQtTakesIt) {
         QIcon::setThemeSearchPaths({themes_.path()});
         QApplication::setWindowIcon(QIcon());
         tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn");
+        tk::qt::LookUpWindowIconNow();
         EXPECT_EQ(!QApplication::windowIcon().isNull(), each.shown);
         // What Qt's own lookup finds, for the same files.
         EXPECT_EQ(
@@ -296,8 +304,38 @@ TEST(IconThemeCache, ListsEveryIconItHoldsAndNoOther) {
     EXPECT_EQ(tk::IconCache(oneIcon(13)).Lists("a"), std::nullopt);
 }
 
+// The lookup waits for the first paint, which goes out without it, and follows it at once.
+TEST_F(DesktopEntry, TheIconFollowsTheFirstPaint) {
+    QElapsedTimer sinceNamed;
+    sinceNamed.start();
+    tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn");
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.kalvorn.Kalvorn"));
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+
+    tk::TForm form;
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tk::qt::WidgetOf(form)));
+    QCoreApplication::processEvents();
+    if (sinceNamed.elapsed() >= 400)
+        GTEST_SKIP() << "too slow here to tell the first paint from the latest moment";
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+// Where no form paints (a window that starts minimized), the windows still get the icon.
+TEST_F(DesktopEntry, WithoutAPaintTheIconComesAMomentLater) {
+    tk::Application->SetDesktopEntry("org.kalvorn.Kalvorn");
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::windowIcon().isNull() && waited.elapsed() < 3000)
+        QTest::qWait(10);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_GE(waited.elapsed(), 300);
+}
+
 TEST_F(DesktopEntry, AnEntryWithoutAnIconLeavesTheWindowsWithoutOne) {
     tk::Application->SetDesktopEntry("org.kalvorn.Missing");
+    tk::qt::LookUpWindowIconNow();
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.kalvorn.Missing"));
     EXPECT_TRUE(QApplication::windowIcon().isNull());
 }

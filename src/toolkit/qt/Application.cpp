@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTime>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -68,7 +69,42 @@ std::jthread& FontconfigSetUp() {
     return thread;
 }
 
+// The window icon's lookup reads the icon themes' files and, where the icon is installed, draws
+// it with Qt's SVG icon engine, a plugin: work that the first paint need not wait for, a tenth of
+// the start-up where it came before it. The windows get the icon once a form has painted, or a
+// moment after the entry was named where none paints (a window that starts minimized).
+struct WindowIcon {
+    static constexpr int LatestMs = 500;
+    std::optional<QString> entry; // named and not looked up yet
+    bool formPainted = false;
+};
+
+WindowIcon& TheWindowIcon() {
+    static WindowIcon icon;
+    return icon;
+}
+
+void LookUpWindowIcon() {
+    const std::optional<QString> entry = std::exchange(TheWindowIcon().entry, std::nullopt);
+    if (!entry)
+        return;
+    // The installed icon is an SVG in the hicolor theme: Qt reads the theme's index and draws the
+    // icon with its SVG icon engine. Where the theme holds no such icon, as for a program run
+    // from its build folder, Qt's default icon stays; that is known without the theme's index.
+    QApplication::setWindowIcon(ThemeMayHoldIcon(*entry) ? QIcon::fromTheme(*entry) : QIcon());
+}
+
 } // namespace
+
+void FormPainted() {
+    WindowIcon& icon = TheWindowIcon();
+    if (icon.formPainted)
+        return;
+    icon.formPainted = true;
+    // After the paint has gone out to the display, not within it.
+    if (icon.entry)
+        QTimer::singleShot(0, qApp, &LookUpWindowIcon);
+}
 
 void WaitForFontconfig() {
     std::jthread& thread = FontconfigSetUp();
@@ -80,6 +116,10 @@ namespace qt {
 
 void SetErrorBoxReturnsAtOnce(bool atOnce) {
     ErrorBoxReturnsAtOnce() = atOnce;
+}
+
+void LookUpWindowIconNow() {
+    LookUpWindowIcon();
 }
 
 } // namespace qt
@@ -123,11 +163,13 @@ void Destroy(TApplication::Native* application) {
 void SetDesktopEntry(TApplication::Native&, const std::string& name) {
     const QString entry = QString::fromStdString(name);
     QGuiApplication::setDesktopFileName(entry);
-    // The installed icon is an SVG in the hicolor theme: Qt reads the theme's index and draws the
-    // icon with its SVG icon engine, a plugin. Where the theme holds no such icon, as for a
-    // program run from its build folder, Qt's default icon stays; that is known without the
-    // theme's index.
-    QApplication::setWindowIcon(ThemeMayHoldIcon(entry) ? QIcon::fromTheme(entry) : QIcon());
+    WindowIcon& icon = TheWindowIcon();
+    icon.entry = entry;
+    if (icon.formPainted) {
+        LookUpWindowIcon();
+        return;
+    }
+    QTimer::singleShot(WindowIcon::LatestMs, qApp, &LookUpWindowIcon);
 }
 
 bool DisplayAvailable() {

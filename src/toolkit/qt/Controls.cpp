@@ -16,10 +16,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcutEvent>
 #include <QTimer>
 
 #include <limits>
+#include <memory>
 
 namespace tk {
 
@@ -123,14 +125,20 @@ TWinControl::Native* CreateMemo(TMemo& owner) {
     // the application's font and in its parent's: a face the bench never shows, loaded at
     // start-up for that alone, a tenth of the main thread's work up to the first paint. Made in
     // its own font, with no parent yet, the memo takes the face its window already has. The
-    // application's font is its own again before anything else reads it.
+    // application's font is its own again before anything else reads it; Qt counts it as set by
+    // the program from then on, so a desktop theme changed while the program runs no longer
+    // changes it (what has no font of its own: the error box, the context menus).
     const QFont font = ToQFont(owner.Font());
-    const QFont applicationFont = QGuiApplication::font();
-    QGuiApplication::setFont(font);
-    auto* memo = new QPlainTextEdit;
-    QGuiApplication::setFont(applicationFont);
-    memo->setFont(font);
-    memo->setParent(FormWidgetOf(*owner.Form()));
+    std::unique_ptr<QPlainTextEdit> made;
+    {
+        const QFont applicationFont = QGuiApplication::font();
+        QGuiApplication::setFont(font);
+        const auto restore = qScopeGuard([&] { QGuiApplication::setFont(applicationFont); });
+        made = std::make_unique<QPlainTextEdit>();
+    }
+    made->setFont(font);
+    made->setParent(FormWidgetOf(*owner.Form()));
+    QPlainTextEdit* memo = made.release();
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -234,6 +234,7 @@ void FormWidget::paintEvent(QPaintEvent* event) {
     });
     // Painted, even if a control failed to: the first activation does not wait for ever.
     form_->WindowPainted();
+    FormPainted();
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {

@@ -74,4 +74,7 @@ template <class Fn> void Guarded(Fn&& fn) {
         std::forward<Fn>(fn)();
 }
 
+// A form has painted (Application.cpp): what waits for the first paint to go out may go now.
+void FormPainted();
+
 } // namespace tk

@@ -21,5 +21,8 @@ inline const QTimer* TimerOf(const TTimer& timer) {
 // Makes the error box return as soon as it is open, as it must where the host owns the event
 // loop, instead of waiting for OK.
 void SetErrorBoxReturnsAtOnce(bool atOnce);
+// Looks up the window icon of the named desktop entry now, where it would wait for the first
+// paint.
+void LookUpWindowIconNow();
 
 } // namespace tk::qt
