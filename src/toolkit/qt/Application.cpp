@@ -70,9 +70,9 @@ std::jthread& FontconfigSetUp() {
 }
 
 // The window icon's lookup reads the icon themes' files and, where the icon is installed, draws
-// it with Qt's SVG icon engine, a plugin: work that the first paint need not wait for, a tenth of
-// the start-up where it came before it. The windows get the icon once a form has painted, or a
-// moment after the entry was named where none paints (a window that starts minimized).
+// it with Qt's SVG icon engine, a plugin: work that the first paint need not wait for (2 to 5 ms
+// of the start-up where it came before it). The windows get the icon once a form has painted, or
+// a moment after the entry was named where none paints (a window that starts minimized).
 struct WindowIcon {
     static constexpr int LatestMs = 500;
     std::optional<QString> entry; // named and not looked up yet
@@ -103,7 +103,7 @@ void FormPainted() {
     icon.formPainted = true;
     // After the paint has gone out to the display, not within it.
     if (icon.entry)
-        QTimer::singleShot(0, qApp, &LookUpWindowIcon);
+        QTimer::singleShot(0, qApp, [] { Guarded(LookUpWindowIcon); });
 }
 
 void WaitForFontconfig() {
@@ -169,7 +169,7 @@ void SetDesktopEntry(TApplication::Native&, const std::string& name) {
         LookUpWindowIcon();
         return;
     }
-    QTimer::singleShot(WindowIcon::LatestMs, qApp, &LookUpWindowIcon);
+    QTimer::singleShot(WindowIcon::LatestMs, qApp, [] { Guarded(LookUpWindowIcon); });
 }
 
 bool DisplayAvailable() {
