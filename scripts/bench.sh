@@ -15,25 +15,33 @@
 #   tick      the CPU cost of one tick of a whole fall, offscreen with a clock the benchmark
 #             advances; instructions per tick under callgrind.
 #
-# Usage: bash scripts/bench.sh [--runs N] [--no-callgrind]
+# Usage: bash scripts/bench.sh [--runs N] [--no-callgrind] [--earlier PROGRAM]
+#   --earlier  another Kalvorn (a build of an earlier commit, say) started in the same rounds, so
+#              that a change's gain is measured on the machine as it is at that moment
 # The virtual display is a free one that Xvfb picks (scripts/x-session.sh). The programs run with
 # a throw-away HOME and XDG folders: nothing of the user's is read or written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-usage="usage: bash scripts/bench.sh [--runs N] [--no-callgrind]"
+usage="usage: bash scripts/bench.sh [--runs N] [--no-callgrind] [--earlier PROGRAM]"
 runs=15
 callgrind=1
+earlier=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
     --no-callgrind) callgrind=0; shift ;;
+    --earlier) earlier=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
     -h | --help) echo "$usage"; exit 0 ;;
     *) echo "$usage" >&2; exit 2 ;;
     esac
 done
 [ "$runs" -ge 1 ] 2>/dev/null || { echo "--runs needs a whole number of at least 1" >&2; exit 2; }
+if [ -n "$earlier" ]; then
+    [ -x "$earlier" ] || { echo "--earlier: $earlier is no program" >&2; exit 2; }
+    earlier=$(realpath "$earlier")
+fi
 
 require_packages "${BUILD_PACKAGES[@]}" pkgconf libxcb1-dev libxcb-damage0-dev xdotool procps \
     strace valgrind
@@ -77,12 +85,27 @@ startup_rounds() {
     : >"$work/$label.kalvorn"
     : >"$work/$label.bare"
     : >"$work/$label.text"
-    for program in "$kalvorn" "$bare" "$text"; do launch -- "$program" >/dev/null; done
+    : >"$work/$label.earlier"
+    for program in "$kalvorn" "$bare" "$text" ${earlier:+"$earlier"}; do
+        launch -- "$program" >/dev/null
+    done
     for i in $(seq "$runs"); do
         launch -- "$kalvorn" >>"$work/$label.kalvorn"
         launch -- "$bare" >>"$work/$label.bare"
         launch -- "$text" >>"$work/$label.text"
+        [ -z "$earlier" ] || launch -- "$earlier" >>"$work/$label.earlier"
     done
+}
+
+# Medians of a program's runs against the window with text's, which the goal is set against.
+against_text() {
+    local name=$1 file=$2 key out=""
+    for key in painted_ms painted_cpu_ms hwm_kb; do
+        read -r pm _ < <(value "$key" "$file" | stats 1)
+        read -r tm _ < <(value "$key" "$work/$label.text" | stats 1)
+        out+=$(printf '%s %.3f' "${out:+,}" "$(awk -v a="$pm" -v c="$tm" 'BEGIN { print a / c }')")
+    done
+    printf '  %-32s%s\n' "$name" "$out"
 }
 
 startup_report() {
@@ -112,6 +135,9 @@ startup_report() {
             "$(awk -v a="$km" -v c="$bm" 'BEGIN { print a / c }')" "$t" \
             "$(awk -v a="$tm" -v c="$bm" 'BEGIN { print a / c }')"
     done
+    echo "  Against the window with text (first paint, CPU, VmHWM; medians):"
+    against_text "Kalvorn" "$work/$label.kalvorn"
+    [ -z "$earlier" ] || against_text "earlier: $earlier" "$work/$label.earlier"
 }
 
 idle_report() {
