@@ -56,9 +56,17 @@ TEST_F(BenchWindowQt, PressedLookOfAnAcceleratorDoesNotStay) {
 }
 
 // The log is made in its own font, outside its window, for speed: it still ends up in the bench,
-// shown, in that font, and the program's font is the one it had before.
-TEST_F(BenchWindowQt, LogIsMadeInItsOwnFontAndLeavesTheProgramsFontAlone) {
-    const QFont programFont = QApplication::font();
+// shown, in that font, and the program's font is the one it had before the windows were made.
+class LogQt : public testing_support::WindowsTest {
+protected:
+    void SetUp() override {
+        programFont = QApplication::font();
+        WindowsTest::SetUp();
+    }
+    QFont programFont;
+};
+
+TEST_F(LogQt, IsMadeInItsOwnFontAndLeavesTheProgramsFontAlone) {
     StartUp();
     auto* log = qobject_cast<QPlainTextEdit*>(tk::qt::WidgetOf(*Main::Form1->Memo1));
     ASSERT_NE(log, nullptr);
