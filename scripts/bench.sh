@@ -27,7 +27,7 @@ source scripts/packages.sh
 usage="usage: bash scripts/bench.sh [--runs N] [--no-callgrind] [--earlier PROGRAM]"
 runs=15
 callgrind=1
-earlier=""
+unset earlier
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs=${2:-}; shift $(($# > 1 ? 2 : 1)) ;;
@@ -38,8 +38,12 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ "$runs" -ge 1 ] 2>/dev/null || { echo "--runs needs a whole number of at least 1" >&2; exit 2; }
-if [ -n "$earlier" ]; then
-    [ -x "$earlier" ] || { echo "--earlier: $earlier is no program" >&2; exit 2; }
+if [ -n "${earlier+set}" ] && [ -z "$earlier" ]; then
+    echo "--earlier needs the program to start" >&2
+    exit 2
+fi
+if [ -n "${earlier:-}" ]; then
+    [ -f "$earlier" ] && [ -x "$earlier" ] || { echo "--earlier: $earlier is no program" >&2; exit 2; }
     earlier=$(realpath "$earlier")
 fi
 
@@ -93,7 +97,7 @@ startup_rounds() {
         launch -- "$kalvorn" >>"$work/$label.kalvorn"
         launch -- "$bare" >>"$work/$label.bare"
         launch -- "$text" >>"$work/$label.text"
-        [ -z "$earlier" ] || launch -- "$earlier" >>"$work/$label.earlier"
+        [ -z "${earlier:-}" ] || launch -- "$earlier" >>"$work/$label.earlier"
     done
 }
 
@@ -137,7 +141,7 @@ startup_report() {
     done
     echo "  Against the window with text (first paint, CPU, VmHWM; medians):"
     against_text "Kalvorn" "$work/$label.kalvorn"
-    [ -z "$earlier" ] || against_text "earlier: $earlier" "$work/$label.earlier"
+    [ -z "${earlier:-}" ] || against_text "earlier Kalvorn" "$work/$label.earlier"
 }
 
 idle_report() {
@@ -206,6 +210,7 @@ idle_syscalls() {
 echo "Kalvorn against a bare Qt window: Release builds in $build, display $display"
 echo "Every run's figures are kept in $build/results/"
 echo "Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+[ -z "${earlier:-}" ] || echo "Earlier Kalvorn, started in the same rounds: $earlier"
 
 x_session_start_wm
 startup_rounds wm

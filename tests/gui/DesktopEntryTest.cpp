@@ -58,6 +58,8 @@ void SetChanged(const QString& path, int secondsFromNow) {
 class DesktopEntry : public testing::Test {
 protected:
     void SetUp() override {
+        // Forms painted by the tests before this one, in the same process, count for nothing.
+        tk::qt::WindowIconAsAtStart();
         ASSERT_TRUE(themes_.isValid());
         const QString hicolor = themes_.path() + "/hicolor";
         const QString apps = hicolor + "/scalable/apps";
@@ -81,6 +83,7 @@ protected:
         QIcon::setThemeSearchPaths(savedPaths_);
         QIcon::setFallbackSearchPaths(savedFallbacks_);
         QIcon::setThemeName(savedTheme_);
+        tk::qt::WindowIconAsAtStart();
         QApplication::setWindowIcon(QIcon());
         QGuiApplication::setDesktopFileName(QString());
     }

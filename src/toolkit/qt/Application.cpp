@@ -122,6 +122,10 @@ void LookUpWindowIconNow() {
     LookUpWindowIcon();
 }
 
+void WindowIconAsAtStart() {
+    TheWindowIcon() = WindowIcon{};
+}
+
 } // namespace qt
 
 namespace backend {

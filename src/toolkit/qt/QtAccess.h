@@ -24,5 +24,8 @@ void SetErrorBoxReturnsAtOnce(bool atOnce);
 // Looks up the window icon of the named desktop entry now, where it would wait for the first
 // paint.
 void LookUpWindowIconNow();
+// Forgets any entry named and any form painted, as at the program's start: the next entry named
+// waits for a first paint again.
+void WindowIconAsAtStart();
 
 } // namespace tk::qt
