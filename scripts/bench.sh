@@ -38,12 +38,11 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ "$runs" -ge 1 ] 2>/dev/null || { echo "--runs needs a whole number of at least 1" >&2; exit 2; }
-if [ -n "${earlier+set}" ] && [ -z "$earlier" ]; then
-    echo "--earlier needs the program to start" >&2
-    exit 2
-fi
-if [ -n "${earlier:-}" ]; then
-    [ -f "$earlier" ] && [ -x "$earlier" ] || { echo "--earlier: $earlier is no program" >&2; exit 2; }
+if [ -n "${earlier+set}" ]; then
+    if [ ! -f "$earlier" ] || [ ! -x "$earlier" ]; then
+        echo "--earlier needs a program: '$earlier' is none" >&2
+        exit 2
+    fi
     earlier=$(realpath "$earlier")
 fi
 
@@ -103,10 +102,10 @@ startup_rounds() {
 
 # Medians of a program's runs against the window with text's, which the goal is set against.
 against_text() {
-    local name=$1 file=$2 key out=""
+    local name=$1 file=$2 text_file=$3 key out=""
     for key in painted_ms painted_cpu_ms hwm_kb; do
         read -r pm _ < <(value "$key" "$file" | stats 1)
-        read -r tm _ < <(value "$key" "$work/$label.text" | stats 1)
+        read -r tm _ < <(value "$key" "$text_file" | stats 1)
         out+=$(printf '%s %.3f' "${out:+,}" "$(awk -v a="$pm" -v c="$tm" 'BEGIN { print a / c }')")
     done
     printf '  %-32s%s\n' "$name" "$out"
@@ -140,8 +139,10 @@ startup_report() {
             "$(awk -v a="$tm" -v c="$bm" 'BEGIN { print a / c }')"
     done
     echo "  Against the window with text (first paint, CPU, VmHWM; medians):"
-    against_text "Kalvorn" "$work/$label.kalvorn"
-    [ -z "${earlier:-}" ] || against_text "earlier Kalvorn" "$work/$label.earlier"
+    against_text "Kalvorn" "$work/$label.kalvorn" "$work/$label.text"
+    if [ -n "${earlier:-}" ]; then
+        against_text "earlier Kalvorn" "$work/$label.earlier" "$work/$label.text"
+    fi
 }
 
 idle_report() {

@@ -240,14 +240,11 @@ void SetBounds(TWinControl::Native& control, const TRect& bounds) {
 void SetFont(TWinControl::Native& control, const TFont& font) {
     // The control paints with its old font until WM_SETFONT hands it the new one: the old one is
     // released only after that.
-    // A control not on screen is painted whole when it shows: it need not repaint now, which
-    // under Wine is a round trip to its server.
     win32::UniqueFont made = win32::CreateLayoutFont(font, control.form->Dpi());
     if (control.field != nullptr)
         control.field->SetFont(made.Get());
     else
-        SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(made.Get()),
-                     IsWindowVisible(control.window));
+        win32::HandFont(control.window, made.Get());
     control.font = std::move(made);
 }
 

@@ -23,6 +23,10 @@ UniqueFont CreateLayoutFont(const TFont& font, UINT dpi) {
                                   face.c_str()));
 }
 
+void HandFont(HWND window, HFONT font) {
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), IsWindowVisible(window));
+}
+
 HFONT GdiCache::Font(const TFont& font, UINT dpi) {
     FontKey key{font.Name, font.Height, font.Bold, dpi};
     if (const auto found = fonts_.find(key); found != fonts_.end())

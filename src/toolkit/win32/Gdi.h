@@ -20,6 +20,10 @@ COLORREF ColorOf(TColor color);
 // Slovak: the Central European character set.
 UniqueFont CreateLayoutFont(const TFont& font, UINT dpi);
 
+// Hands a control's window its font (WM_SETFONT). A window not on screen is painted whole when
+// it shows: it does not repaint now, which under Wine is a round trip to its server.
+void HandFont(HWND window, HFONT font);
+
 // The fonts, brushes and pens a form paints with, made once and kept for the form's life: every
 // paint and every stroke asks for the same few again. A handle stays valid until the cache goes,
 // or until it holds more than it should and starts over, which happens only between paints.

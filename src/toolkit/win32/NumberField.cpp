@@ -2,6 +2,7 @@
 
 #include "Accessible.h"
 #include "FormWindow.h"
+#include "Gdi.h"
 #include "Subclass.h"
 #include "System.h"
 #include "WideText.h"
@@ -244,7 +245,7 @@ void NumberField::PlaceButtons() {
 }
 
 void NumberField::SetFont(HFONT font) {
-    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), IsWindowVisible(edit_));
+    HandFont(edit_, font);
 }
 
 std::string NumberField::Text() const {
