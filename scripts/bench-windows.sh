@@ -4,12 +4,16 @@
 #
 #   size      Kalvorn.exe and kalvorn-key.exe as the zip of scripts/windows.sh ships them
 #             (stripped), and with their debugging information; the bare window's for scale.
-#   start-up  Kalvorn.exe and the bare window (bench/win32/BareWindow.cpp), cross-built into
-#             build/bench-windows/ as scripts/windows.sh builds (RelWithDebInfo, then stripped),
-#             started in turn with `wine` under Xvfb with openbox: time from the fork to the
-#             window's first exposure and first paint, seen from outside over the X protocol by
-#             bench_onscreen as scripts/bench.sh sees the Linux programs, CPU until then, and peak
-#             memory (VmHWM) of the process that runs the .exe; medians, ranges and ratios.
+#   start-up  Kalvorn.exe, the bare window (bench/win32/BareWindow.cpp) and the same window with
+#             the bench's system controls and Kalvorn's manifest (the controls window, built from
+#             the same file), cross-built into build/bench-windows/ as scripts/windows.sh builds
+#             (RelWithDebInfo, then stripped), started in turn with `wine` under Xvfb with
+#             openbox: time from the fork to the window's first exposure and first paint, seen
+#             from outside over the X protocol by bench_onscreen as scripts/bench.sh sees the
+#             Linux programs, CPU until then, and peak memory (VmHWM) of the process that runs
+#             the .exe; medians, ranges, Kalvorn's ratios to the bare window (the goal's
+#             yardstick) and to the controls window, and the controls window's to the bare window
+#             (what the bench's system controls cost any program).
 #
 # What only Wine's own start costs is kept out of the runs: one Wine server
 # (`wineserver -p`) serves all runs, and a minimized Notepad stays open through them, because Wine
@@ -50,7 +54,8 @@ build=build/bench-windows
 cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORN_WERROR=ON -DKALVORN_BUILD_TESTS=OFF \
     -DKALVORN_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target Kalvorn kalvorn-key bench_win32_bare_window -j 2 >/dev/null
+cmake --build "$build" --target Kalvorn kalvorn-key bench_win32_bare_window \
+    bench_win32_controls_window -j 2 >/dev/null
 
 source scripts/x-session.sh
 work=$(mktemp -d)
@@ -76,9 +81,11 @@ run_env=(env -i "PATH=$PATH" "DISPLAY=$DISPLAY" "HOME=$work/home" "LANG=${LANG:-
 kalvorn=$work/programs/Kalvorn.exe
 answer_key=$work/programs/kalvorn-key.exe
 bare=$work/programs/BareWindow.exe
+controls=$work/programs/ControlsWindow.exe
 "$mingw-strip" -o "$kalvorn" "$build/Kalvorn.exe"
 "$mingw-strip" -o "$answer_key" "$build/tools/kalvorn-key/kalvorn-key.exe"
 "$mingw-strip" -o "$bare" "$build/bench/bench_win32_bare_window.exe"
+"$mingw-strip" -o "$controls" "$build/bench/bench_win32_controls_window.exe"
 
 source scripts/wine-prefix.sh
 prepare_wine_prefix "${run_env[@]}"
@@ -91,29 +98,39 @@ size_line() {
         "$(stat -c %s "$2")" "$(($(stat -c %s "$2") / 1024))" "$(stat -c %s "$3")"
 }
 
-echo "Kalvorn.exe against a bare Windows API window under $("${run_env[@]}" wine --version),"
-echo "display $DISPLAY with openbox; every run's figures are kept in $build/results/"
+echo "Kalvorn.exe against a bare Windows API window, and the same window with the bench's system"
+echo "controls, under $("${run_env[@]}" wine --version), display $DISPLAY with openbox; every"
+echo "run's figures are kept in $build/results/"
 echo "Machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 echo
 echo "Sizes (the zip ships the stripped programs)"
 size_line Kalvorn.exe "$kalvorn" "$build/Kalvorn.exe"
 size_line kalvorn-key.exe "$answer_key" "$build/tools/kalvorn-key/kalvorn-key.exe"
 size_line "bare window" "$bare" "$build/bench/bench_win32_bare_window.exe"
+size_line "controls window" "$controls" "$build/bench/bench_win32_controls_window.exe"
 
 : >"$work/kalvorn"
 : >"$work/bare"
+: >"$work/controls"
 : >"$work/load"
 launch -- wine "$kalvorn" >/dev/null
 launch -- wine "$bare" >/dev/null
+launch -- wine "$controls" >/dev/null
 for _ in $(seq "$runs"); do
     launch -- wine "$kalvorn" >>"$work/kalvorn"
     launch -- wine "$bare" >>"$work/bare"
+    launch -- wine "$controls" >>"$work/controls"
     cut -d' ' -f1 /proc/loadavg >>"$work/load"
 done
 
+ratio() { awk -v a="$1" -v c="$2" 'BEGIN { printf "%.3f", a / c }'; }
+
 echo
 echo "Start-up under Wine, with openbox ($runs runs each, alternating; median [min - max])"
-printf '  %-38s %-25s %-25s %s\n' "" "Kalvorn.exe" "bare window" "ratio"
+# Kalvorn's ratios to either window, and the controls window's to the bare one: how much of the
+# goal's yardstick the controls alone take up.
+printf '  %-38s %-25s %-25s %-25s %-7s %-7s %s\n' "" "Kalvorn.exe (K)" "bare window (B)" \
+    "controls window (C)" "K / B" "K / C" "C / B"
 for key in exposed_ms painted_ms painted_cpu_ms hwm_kb; do
     case $key in
     exposed_ms) unit="on screen (first Expose), ms" ;;
@@ -125,12 +142,14 @@ for key in exposed_ms painted_ms painted_cpu_ms hwm_kb; do
     [ "${key%_kb}" != "$key" ] && decimals=0
     read -r km kmin kmax < <(value "$key" "$work/kalvorn" | stats "$decimals")
     read -r bm bmin bmax < <(value "$key" "$work/bare" | stats "$decimals")
-    printf '  %-38s %-25s %-25s %.3f\n' "$unit" "$km [$kmin - $kmax]" "$bm [$bmin - $bmax]" \
-        "$(awk -v a="$km" -v c="$bm" 'BEGIN { print a / c }')"
+    read -r cm cmin cmax < <(value "$key" "$work/controls" | stats "$decimals")
+    printf '  %-38s %-25s %-25s %-25s %-7s %-7s %s\n' "$unit" "$km [$kmin - $kmax]" \
+        "$bm [$bmin - $bmax]" "$cm [$cmin - $cmax]" "$(ratio "$km" "$bm")" "$(ratio "$km" "$cm")" \
+        "$(ratio "$cm" "$bm")"
 done
 read -r lm lmin lmax < <(stats 2 <"$work/load")
 echo
 echo "Load average (1 min) after each round: $lm [$lmin - $lmax] ($(nproc) cores shared with other work)"
 rm -rf "$build/results"
 mkdir -p "$build/results"
-cp "$work/kalvorn" "$work/bare" "$work/load" "$build/results/"
+cp "$work/kalvorn" "$work/bare" "$work/controls" "$work/load" "$build/results/"

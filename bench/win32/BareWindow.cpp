@@ -3,8 +3,18 @@
 // fixed caption style), every pixel painted by WM_PAINT in the bench's background colour; no text,
 // no controls, no manifest. Built by the same cross compiler with the same flags. Closing it ends
 // the program, as closing Kalvorn's bench does.
+//
+// Built again with KALVORN_BENCH_CONTROLS (bench_win32_controls_window), it adds what any program
+// pays that shows the bench's system controls: Kalvorn's manifest (the common controls 6, dpi
+// awareness per monitor), the common controls' set-up, and the bench's three push buttons and its
+// multi-line edit, in their places, with their captions, in the system's font. It draws no text
+// of its own and makes no font.
 
 #include <windows.h>
+
+#ifdef KALVORN_BENCH_CONTROLS
+#include <commctrl.h>
+#endif
 
 namespace {
 
@@ -30,6 +40,10 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+#ifdef KALVORN_BENCH_CONTROLS
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+#endif
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = Procedure;
@@ -44,6 +58,31 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
                         CW_USEDEFAULT, 270, 600, nullptr, nullptr, instance, nullptr);
     if (window == nullptr)
         return 1;
+#ifdef KALVORN_BENCH_CONTROLS
+    // As Kalvorn's bench makes them, in the order of its tab stops; layout pixels are the
+    // device's at 96 dpi, which is Wine's.
+    struct Child {
+        const wchar_t* windowClass;
+        const wchar_t* text;
+        DWORD style;
+        DWORD exStyle;
+        int left, top, width, height;
+    };
+    constexpr DWORD Button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    constexpr DWORD Memo =
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+    const Child children[] = {
+        {L"BUTTON", L"&Nastavenia", Button, 0, 0, 360, 75, 25},
+        {L"BUTTON", L"&Start", Button, 0, 8, 40, 75, 25},
+        {L"EDIT", L"Memo1", Memo, WS_EX_CLIENTEDGE, 8, 136, 97, 97},
+        {L"BUTTON", L"Start/Stop", Button, 0, 8, 80, 73, 25},
+    };
+    for (const Child& child : children)
+        if (CreateWindowExW(child.exStyle, child.windowClass, child.text, child.style, child.left,
+                            child.top, child.width, child.height, window, nullptr, instance,
+                            nullptr) == nullptr)
+            return 1;
+#endif
     ShowWindow(window, show);
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
