@@ -7,7 +7,8 @@
 #             manager: time from the fork to the window's first exposure and first paint, seen
 #             from outside over the X protocol, CPU until then, and peak memory; medians, ranges
 #             and ratios. The bare window with one line of text runs in the same rounds, to show
-#             what drawing any text costs.
+#             what drawing any text costs, and so does the controls window: the bench's labels,
+#             fonts, buttons and log as a plain Qt program shows them (bench/ControlsWindow.cpp).
 #             Under callgrind, without a window manager: the instructions of Kalvorn and of the
 #             window with text from the start to the first paint (bench_first_paint_exit ends
 #             them there), all threads and the main thread alone.
@@ -52,11 +53,12 @@ require_packages "${BUILD_PACKAGES[@]}" pkgconf libxcb1-dev libxcb-damage0-dev x
 build=build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKALVORN_BUILD_TESTS=OFF \
     -DKALVORN_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target Kalvorn bench_bare_window bench_text_window bench_onscreen bench_tick \
-    bench_first_paint_exit -j 2 >/dev/null
+cmake --build "$build" --target Kalvorn bench_bare_window bench_text_window bench_controls_window \
+    bench_onscreen bench_tick bench_first_paint_exit -j 2 >/dev/null
 kalvorn=$build/Kalvorn
 bare=$build/bench/bench_bare_window
 text=$build/bench/bench_text_window
+controls=$build/bench/bench_controls_window
 onscreen=$build/bench/bench_onscreen
 
 source scripts/x-session.sh
@@ -81,21 +83,23 @@ run_env=(env -i "PATH=$PATH" "DISPLAY=$display" "HOME=$work/home" "XDG_RUNTIME_D
 
 source scripts/bench-runs.sh
 
-# Alternates Kalvorn, the bare window and the window with text, after one unrecorded warm-up run
-# of each.
+# Alternates Kalvorn, the bare window, the window with text and the controls window, after one
+# unrecorded warm-up run of each.
 startup_rounds() {
     local label=$1 i program
     : >"$work/$label.kalvorn"
     : >"$work/$label.bare"
     : >"$work/$label.text"
+    : >"$work/$label.controls"
     : >"$work/$label.earlier"
-    for program in "$kalvorn" "$bare" "$text" ${earlier:+"$earlier"}; do
+    for program in "$kalvorn" "$bare" "$text" "$controls" ${earlier:+"$earlier"}; do
         launch -- "$program" >/dev/null
     done
     for i in $(seq "$runs"); do
         launch -- "$kalvorn" >>"$work/$label.kalvorn"
         launch -- "$bare" >>"$work/$label.bare"
         launch -- "$text" >>"$work/$label.text"
+        launch -- "$controls" >>"$work/$label.controls"
         [ -z "${earlier:-}" ] || launch -- "$earlier" >>"$work/$label.earlier"
     done
 }
@@ -143,6 +147,9 @@ startup_report() {
     if [ -n "${earlier:-}" ]; then
         against_text "earlier Kalvorn" "$work/$label.earlier" "$work/$label.text"
     fi
+    against_text "controls window" "$work/$label.controls" "$work/$label.text"
+    echo "  Kalvorn against the controls window (first paint, CPU, VmHWM; medians):"
+    against_text "Kalvorn" "$work/$label.kalvorn" "$work/$label.controls"
 }
 
 idle_report() {
