@@ -3,7 +3,7 @@
 # checks no goal, and neither the tests nor CI run it.
 #
 #   size      Kalvorn.exe and kalvorn-key.exe as the zip of scripts/windows.sh ships them
-#             (stripped), and with their debugging information; the bare window's for scale.
+#             (stripped), and with their debugging information; the two yardsticks' for scale.
 #   start-up  Kalvorn.exe, the bare window (bench/win32/BareWindow.cpp) and the same window with
 #             the bench's system controls and Kalvorn's manifest (the controls window, built from
 #             the same file), cross-built into build/bench-windows/ as scripts/windows.sh builds

@@ -18,6 +18,17 @@
 
 namespace {
 
+#ifdef KALVORN_BENCH_CONTROLS
+constexpr wchar_t Title[] = L"Controls";
+// As Kalvorn's bench window: its own paint leaves its children out, and it holds their focus.
+constexpr DWORD ParentStyle = WS_CLIPCHILDREN;
+constexpr DWORD ParentExStyle = WS_EX_CONTROLPARENT;
+#else
+constexpr wchar_t Title[] = L"Bare";
+constexpr DWORD ParentStyle = 0;
+constexpr DWORD ParentExStyle = 0;
+#endif
+
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
@@ -52,15 +63,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     windowClass.lpszClassName = L"BareWindow";
     if (RegisterClassExW(&windowClass) == 0)
         return 1;
-    HWND window =
-        CreateWindowExW(WS_EX_WINDOWEDGE, windowClass.lpszClassName, L"Bare",
-                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
-                        CW_USEDEFAULT, 270, 600, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(
+        WS_EX_WINDOWEDGE | ParentExStyle, windowClass.lpszClassName, Title,
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | ParentStyle, CW_USEDEFAULT,
+        CW_USEDEFAULT, 270, 600, nullptr, nullptr, instance, nullptr);
     if (window == nullptr)
         return 1;
 #ifdef KALVORN_BENCH_CONTROLS
-    // As Kalvorn's bench makes them, in the order of its tab stops; layout pixels are the
-    // device's at 96 dpi, which is Wine's.
+    // As Kalvorn's bench makes them (src/Main.cpp, kept in step by hand), in the order of its tab
+    // stops; layout pixels are the device's at 96 dpi, which is Wine's.
     struct Child {
         const wchar_t* windowClass;
         const wchar_t* text;
@@ -77,13 +88,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         {L"EDIT", L"Memo1", Memo, WS_EX_CLIENTEDGE, 8, 136, 97, 97},
         {L"BUTTON", L"Start/Stop", Button, 0, 8, 80, 73, 25},
     };
-    for (const Child& child : children)
-        if (CreateWindowExW(child.exStyle, child.windowClass, child.text, child.style, child.left,
-                            child.top, child.width, child.height, window, nullptr, instance,
-                            nullptr) == nullptr)
+    HWND first = nullptr;
+    for (const Child& child : children) {
+        HWND made = CreateWindowExW(child.exStyle, child.windowClass, child.text, child.style,
+                                    child.left, child.top, child.width, child.height, window,
+                                    nullptr, instance, nullptr);
+        if (made == nullptr)
             return 1;
+        if (first == nullptr)
+            first = made;
+    }
 #endif
     ShowWindow(window, show);
+#ifdef KALVORN_BENCH_CONTROLS
+    SetFocus(first); // the bench's first tab stop has the focus when it first shows
+#endif
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
