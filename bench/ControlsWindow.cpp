@@ -3,7 +3,8 @@
 // buttons and its log, in their places, in the installed faces that the layout's font names come
 // to (Liberation Sans for "MS Sans Serif", Liberation Mono for "Courier New"), hinted in full as
 // the layout asks. It paints nothing of its own (no tube, no ball) and takes none of Kalvorn's own
-// measures for its start (fontconfig's thread, the log made in its own font).
+// measures for its start (fontconfig's thread, the log made in its own font). The texts and places
+// are src/Main.cpp's, kept in step by hand.
 
 #include <QApplication>
 #include <QFont>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
           Label{"s", &display, 96, 272}, Label{"Kalvorn 1.0.0", nullptr, 8, 496},
           Label{"2026", nullptr, 8, 512}}) {
         auto* widget = new QLabel(QString::fromUtf8(label.text), &window);
+        widget->setAlignment(Qt::AlignLeft | Qt::AlignTop); // from the top, as the bench draws them
         if (label.font != nullptr)
             widget->setFont(*label.font);
         widget->move(label.left, label.top);

@@ -104,12 +104,13 @@ startup_rounds() {
     done
 }
 
-# Medians of a program's runs against the window with text's, which the goal is set against.
-against_text() {
-    local name=$1 file=$2 text_file=$3 key out=""
+# Medians of a program's runs against a yardstick's: the window with text's, which the goal is set
+# against, or the controls window's.
+against() {
+    local name=$1 file=$2 yardstick_file=$3 key out=""
     for key in painted_ms painted_cpu_ms hwm_kb; do
         read -r pm _ < <(value "$key" "$file" | stats 1)
-        read -r tm _ < <(value "$key" "$text_file" | stats 1)
+        read -r tm _ < <(value "$key" "$yardstick_file" | stats 1)
         out+=$(printf '%s %.3f' "${out:+,}" "$(awk -v a="$pm" -v c="$tm" 'BEGIN { print a / c }')")
     done
     printf '  %-32s%s\n' "$name" "$out"
@@ -143,13 +144,13 @@ startup_report() {
             "$(awk -v a="$tm" -v c="$bm" 'BEGIN { print a / c }')"
     done
     echo "  Against the window with text (first paint, CPU, VmHWM; medians):"
-    against_text "Kalvorn" "$work/$label.kalvorn" "$work/$label.text"
+    against "Kalvorn" "$work/$label.kalvorn" "$work/$label.text"
     if [ -n "${earlier:-}" ]; then
-        against_text "earlier Kalvorn" "$work/$label.earlier" "$work/$label.text"
+        against "earlier Kalvorn" "$work/$label.earlier" "$work/$label.text"
     fi
-    against_text "controls window" "$work/$label.controls" "$work/$label.text"
+    against "controls window" "$work/$label.controls" "$work/$label.text"
     echo "  Kalvorn against the controls window (first paint, CPU, VmHWM; medians):"
-    against_text "Kalvorn" "$work/$label.kalvorn" "$work/$label.controls"
+    against "Kalvorn" "$work/$label.kalvorn" "$work/$label.controls"
 }
 
 idle_report() {

@@ -20,7 +20,7 @@ namespace {
 
 #ifdef KALVORN_BENCH_CONTROLS
 constexpr wchar_t Title[] = L"Controls";
-// As Kalvorn's bench window: its own paint leaves its children out, and it holds their focus.
+// As Kalvorn's bench window: its own paint leaves its children out, and Tab walks them.
 constexpr DWORD ParentStyle = WS_CLIPCHILDREN;
 constexpr DWORD ParentExStyle = WS_EX_CONTROLPARENT;
 #else
