@@ -31,6 +31,9 @@ launch() {
 
 value() { sed -n "s/^$1=//p" "$2"; }
 
+# $1 / $2, to three decimals: the ratio of two medians.
+ratio() { awk -v a="$1" -v c="$2" 'BEGIN { printf "%.3f", a / c }'; }
+
 # median min max of the numbers on standard input, with $1 decimals
 stats() {
     sort -g | awk -v d="$1" '{ v[NR] = $1 }

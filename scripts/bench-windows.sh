@@ -123,8 +123,6 @@ for _ in $(seq "$runs"); do
     cut -d' ' -f1 /proc/loadavg >>"$work/load"
 done
 
-ratio() { awk -v a="$1" -v c="$2" 'BEGIN { printf "%.3f", a / c }'; }
-
 echo
 echo "Start-up under Wine, with openbox ($runs runs each, alternating; median [min - max])"
 # Kalvorn's ratios to either window, and the controls window's to the bare one: how much of the

@@ -111,7 +111,7 @@ against() {
     for key in painted_ms painted_cpu_ms hwm_kb; do
         read -r pm _ < <(value "$key" "$file" | stats 1)
         read -r tm _ < <(value "$key" "$yardstick_file" | stats 1)
-        out+=$(printf '%s %.3f' "${out:+,}" "$(awk -v a="$pm" -v c="$tm" 'BEGIN { print a / c }')")
+        out+="${out:+,} $(ratio "$pm" "$tm")"
     done
     printf '  %-32s%s\n' "$name" "$out"
 }
@@ -140,8 +140,7 @@ startup_report() {
         b="$bm [$bmin - $bmax]"
         t="$tm [$tmin - $tmax]"
         printf '  %-32s %-25s %-25s %-7.3f %-25s %.3f\n' "$unit" "$k" "$b" \
-            "$(awk -v a="$km" -v c="$bm" 'BEGIN { print a / c }')" "$t" \
-            "$(awk -v a="$tm" -v c="$bm" 'BEGIN { print a / c }')"
+            "$(ratio "$km" "$bm")" "$t" "$(ratio "$tm" "$bm")"
     done
     echo "  Against the window with text (first paint, CPU, VmHWM; medians):"
     against "Kalvorn" "$work/$label.kalvorn" "$work/$label.text"
